@@ -1,0 +1,23 @@
+# Flags for code we own: warnings are errors here, never in third-party headers.
+function(slumride_our_code target)
+  target_compile_options(${target} PRIVATE
+    $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers>)
+  if(SLUMRIDE_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+# One test executable per folder of tests/, named after the folder.
+function(slumride_test_dir dir)
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  if(NOT _src)
+    return()
+  endif()
+  set(_name slumride_tests_${dir})
+  add_executable(${_name} ${_src})
+  target_link_libraries(${_name} PRIVATE slumride::game slumride_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${_name} PRIVATE SLUMRIDE_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}" SLUMRIDE_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  slumride_our_code(${_name})
+  gtest_discover_tests(${_name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${dir})
+endfunction()
