@@ -1,0 +1,26 @@
+#pragma once
+// PNG files for screenshots, captures and test pictures. Writes 8-bit RGBA (or RGB when asked);
+// reads 8-bit greyscale, grey+alpha, RGB, RGBA and palette pictures without interlacing.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/render/Image.h"
+
+namespace engine {
+
+struct PngOptions {
+    bool dropAlpha = false;  // write RGB: smaller files for opaque screenshots
+    int level = 6;           // zlib compression level, 0..9
+};
+
+std::vector<std::uint8_t> EncodePng(const Image& image, const PngOptions& options = {});
+// False with a reason in *error when the file can't be written.
+bool WritePngFile(const std::string& path, const Image& image, const PngOptions& options = {},
+                  std::string* error = nullptr);
+
+// Empty image and a reason in *error for anything malformed or unsupported.
+Image DecodePng(const std::uint8_t* data, std::size_t size, std::string* error = nullptr);
+Image ReadPngFile(const std::string& path, std::string* error = nullptr);
+
+}  // namespace engine
