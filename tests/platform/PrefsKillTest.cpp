@@ -43,10 +43,14 @@ void WriteState(engine::Preferences& p, int n) {
 }
 
 void CheckState(const engine::Preferences& p, int n) {
+    if (n < 0) {
+        EXPECT_EQ(p.Keys(), std::vector<std::string>{}) << "keys without a counter";
+        return;
+    }
     ASSERT_EQ(p.GetInt("counter", -1), n);
     EXPECT_EQ(p.FindFloat("half"), static_cast<float>(n) * 0.5f);
     EXPECT_EQ(p.FindString("名前"), "状態" + std::to_string(n));
-    EXPECT_EQ(p.FindString("blob"), std::string(3000 + n % 500, static_cast<char>('a' + n % 26)));
+    EXPECT_TRUE(p.FindString("blob") == std::string(3000 + n % 500, static_cast<char>('a' + n % 26)));
     for (int j = 0; j < kRotating; ++j) {
         // The latest counter m <= n with m % kRotating == j, if any was written.
         int m = n - ((n - j) % kRotating + kRotating) % kRotating;

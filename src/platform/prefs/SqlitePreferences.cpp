@@ -295,6 +295,8 @@ private:
         std::error_code ec;
         auto size = std::filesystem::file_size(_file, ec);
         if (ec) return std::nullopt;  // absent, or a folder: the open reports it
+        // A rollback journal beside it means an interrupted write: SQLite rolls it back on open.
+        if (std::filesystem::exists(_file.string() + "-journal", ec)) return std::nullopt;
         if (size == 0) {
             auto wal = std::filesystem::file_size(_file.string() + "-wal", ec);
             if (!ec && wal > 0) return "empty file beside a write-ahead log";
