@@ -5,6 +5,7 @@
 #include <fstream>
 #include <unordered_map>
 
+#include "data/GssDataHelper.h"
 #include "data/GssText.h"
 #include "platform/Log.h"
 
@@ -200,4 +201,10 @@ void GssObject::WriteExportFile(const std::string& sheet, const std::vector<GssT
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     for (const auto& e : entries) out << e.address << '\t' << e.text << '\t';
     if (!out) engine::LogError("GssObject: cannot write " + file.string());
+}
+
+engine::Task GssObject::UpdateGss() {
+    std::string text;
+    co_await GssDataHelper::GetText(SSID, SHEET_LIST, [&text](std::string t) { text = std::move(t); }, OPTION);
+    SetGss(text);
 }

@@ -7,6 +7,7 @@
 
 #include "data/GssTable.h"
 #include "data/JsonDictionary.h"
+#include "platform/Task.h"
 
 // What one import noticed, for the log and the linter. `cell` is a spreadsheet address when known.
 struct GssImportFinding {
@@ -68,6 +69,8 @@ public:
     // Import of the downloaded text (one line per row: sheet name, tab, cells). No text does nothing; a
     // text replaces every table. Warnings and errors are logged and returned.
     GssImportReport SetGss(std::optional<std::string_view> dlData);
+    // Downloads SHEET_LIST of SSID with OPTION from the endpoint, then imports it (a development step).
+    engine::Task UpdateGss();
 
     // Where the translators' export files go (one per sheet); empty = none written. Tools set it, the
     // game does not write files while it starts.
