@@ -1,0 +1,20 @@
+#pragma once
+// The facade through which the game pauses, resumes and reads the speeds; nothing else touches the
+// engine's time scale.
+#include "app/SpeedManager.h"
+
+namespace Brinwick {
+
+class Time {
+public:
+    static void Pause(bool global) { SpeedManager::Pause(global); }
+    static void Play(bool global) { SpeedManager::Play(global); }
+    static bool IsPlaying(bool global) { return SpeedManager::IsPlaying(global); }
+    // The effective speeds (0 while paused), not the stored factors.
+    static float gameSpeed() { return SpeedManager::GetSpeed(SpeedManager::Type::Game); }
+    static void SetgameSpeed(float v) { SpeedManager::SetSpeed(SpeedManager::Type::Game, v); }
+    static float globalSpeed() { return SpeedManager::GetSpeed(SpeedManager::Type::Global); }
+    static void SetglobalSpeed(float v) { SpeedManager::SetSpeed(SpeedManager::Type::Global, v); }
+};
+
+}  // namespace Brinwick
