@@ -1,0 +1,177 @@
+#include "platform/audio/SoundLibrary.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/Log.h"
+#include "platform/audio/SoundRenderer.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) throw synth::SoundDefinitionError(p.filename().string() + ": cannot be read");
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+constexpr const char* kPresetsFile = "instruments.json";
+}  // namespace
+
+std::unique_ptr<SoundLibrary> SoundLibrary::Load(const std::string& folder, int sampleRate) {
+    const fs::path dir(folder);
+    synth::InstrumentPresets presets;
+    if (fs::exists(dir / kPresetsFile)) presets = synth::ParseInstrumentPresets(kPresetsFile, ReadFile(dir / kPresetsFile));
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+        if (e.is_regular_file() && e.path().extension() == ".json" && e.path().filename() != kPresetsFile)
+            files.push_back(e.path());
+    }
+    if (ec) throw synth::SoundDefinitionError(folder + ": cannot be listed (" + ec.message() + ")");
+    std::sort(files.begin(), files.end());
+    std::vector<synth::SoundDefinition> defs;
+    for (const fs::path& f : files) {
+        auto parsed = synth::ParseSoundFile(f.filename().string(), ReadFile(f), presets);
+        for (auto& d : parsed) defs.push_back(std::move(d));
+    }
+    return std::make_unique<SoundLibrary>(std::move(defs), sampleRate);
+}
+
+SoundLibrary::SoundLibrary(std::vector<synth::SoundDefinition> defs, int sampleRate) : _rate(sampleRate) {
+    for (auto& d : defs) {
+        const std::string name = d.name;
+        auto [it, fresh] = _entries.try_emplace(name, Entry{std::move(d), nullptr});
+        if (!fresh) throw synth::SoundDefinitionError(it->second.def.file + ": the sound \"" + name + "\" is defined twice");
+    }
+}
+
+SoundLibrary::~SoundLibrary() {
+    {
+        std::lock_guard lock(_mutex);
+        _cancel = true;
+        _queue.clear();
+    }
+    _wake.notify_all();
+    _made.notify_all();
+    for (auto& t : _workers) t.join();
+}
+
+AudioClipPtr SoundLibrary::Clip(std::string_view name) {
+    std::unique_lock lock(_mutex);
+    auto it = _entries.find(name);
+    if (it == _entries.end()) return nullptr;
+    Entry& e = it->second;
+    if (e.def.music) {
+        if (e.state == State::Idle) Enqueue(e, false);
+        return e.clip;
+    }
+    if (e.state == State::Queued) {
+        // Asked for before its turn: make it here rather than wait behind the queue.
+        std::erase(_queue, &e);
+        e.state = State::Idle;
+    }
+    if (e.state == State::Idle) {
+        // Small enough to make now (milliseconds); the lock keeps a worker from making it twice.
+        e.clip = synth::RenderSound(e.def, _rate);
+        e.state = State::Ready;
+        return e.clip;
+    }
+    _made.wait(lock, [&] { return e.state == State::Ready || _cancel; });
+    return e.clip;
+}
+
+void SoundLibrary::PrepareAll() {
+    std::lock_guard lock(_mutex);
+    for (auto& [name, e] : _entries) {
+        if (e.state == State::Idle) Enqueue(e, !e.def.music);
+    }
+}
+
+void SoundLibrary::Enqueue(Entry& e, bool front) {
+    if (e.def.music) e.clip = AudioClip::MakePending(e.def.name, 2, _rate, synth::MusicFrames(e.def, _rate));
+    e.state = State::Queued;
+    if (front) {
+        _queue.push_front(&e);
+    } else {
+        _queue.push_back(&e);
+    }
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t wanted = std::min<std::size_t>(cores > 2 ? 2 : 1, _queue.size() + static_cast<std::size_t>(_busy));
+    while (_workers.size() < wanted) _workers.emplace_back([this] { Worker(); });
+    _wake.notify_one();
+}
+
+void SoundLibrary::Worker() {
+    std::unique_lock lock(_mutex);
+    for (;;) {
+        _wake.wait(lock, [this] { return _cancel || !_queue.empty(); });
+        if (_cancel) return;
+        Entry* e = _queue.front();
+        _queue.pop_front();
+        e->state = State::Rendering;
+        ++_busy;
+        lock.unlock();
+        std::shared_ptr<AudioClip> made;
+        try {
+            if (e->def.music) {
+                synth::RenderMusicInto(e->def, *e->clip, &_cancel);
+            } else {
+                made = synth::RenderSound(e->def, _rate);
+            }
+        } catch (const std::exception& ex) {
+            LogError(std::string("sound ") + e->def.name + ": " + ex.what());
+        }
+        lock.lock();
+        if (!e->def.music) e->clip = std::move(made);
+        e->state = State::Ready;
+        --_busy;
+        _made.notify_all();
+        if (_queue.empty() && _busy == 0) _idle.notify_all();
+    }
+}
+
+void SoundLibrary::WaitForRendering() {
+    std::unique_lock lock(_mutex);
+    _idle.wait(lock, [this] { return _cancel || (_queue.empty() && _busy == 0); });
+}
+
+bool SoundLibrary::Has(std::string_view name) const { return _entries.find(name) != _entries.end(); }
+
+bool SoundLibrary::IsMusic(std::string_view name) const {
+    auto it = _entries.find(name);
+    return it != _entries.end() && it->second.def.music;
+}
+
+std::vector<std::string> SoundLibrary::Names() const {
+    std::vector<std::string> out;
+    for (const auto& [name, e] : _entries) out.push_back(name);
+    return out;
+}
+
+const synth::SoundDefinition* SoundLibrary::Definition(std::string_view name) const {
+    auto it = _entries.find(name);
+    return it == _entries.end() ? nullptr : &it->second.def;
+}
+
+namespace {
+std::unique_ptr<SoundLibrary>& SoundsSlot() {
+    static std::unique_ptr<SoundLibrary> s;
+    return s;
+}
+}  // namespace
+
+SoundLibrary& Sounds() {
+    auto& s = SoundsSlot();
+    if (!s) s = SoundLibrary::Load(std::string(SLUMRIDE_ASSET_DIR) + "/sound");
+    return *s;
+}
+
+void SetSounds(std::unique_ptr<SoundLibrary> library) { SoundsSlot() = std::move(library); }
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#pragma once
+// The game's generated sounds by name: every definition under assets/sound/, rendered on first
+// request and kept in memory. Effects render on the spot (milliseconds); music comes back at once
+// as a clip that a background worker fills, silent but with exact positions until it is ready.
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/SoundDefinition.h"
+
+namespace engine {
+
+class SoundLibrary {
+public:
+    // Reads every *.json in `folder`; "instruments.json" holds the shared instrument presets.
+    // Bad content throws synth::SoundDefinitionError naming the file and the place.
+    static std::unique_ptr<SoundLibrary> Load(const std::string& folder, int sampleRate = 44100);
+    // From definitions already parsed (tests, tools).
+    SoundLibrary(std::vector<synth::SoundDefinition> defs, int sampleRate);
+    ~SoundLibrary();
+    SoundLibrary(const SoundLibrary&) = delete;
+    SoundLibrary& operator=(const SoundLibrary&) = delete;
+
+    // Null for an unknown name. An effect not made yet is made now (or waited for, when a worker
+    // is at it); music returns at once as a clip that fills in the background.
+    AudioClipPtr Clip(std::string_view name);
+    // Starts making every sound in the background, effects first, so later requests are instant.
+    // Does not wait.
+    void PrepareAll();
+    bool Has(std::string_view name) const;
+    bool IsMusic(std::string_view name) const;
+    std::vector<std::string> Names() const;  // in name order
+    const synth::SoundDefinition* Definition(std::string_view name) const;
+    int SampleRate() const { return _rate; }
+
+    // Blocks until every sound asked for or prepared so far is rendered (tools, tests, benchmarks).
+    void WaitForRendering();
+
+private:
+    enum class State { Idle, Queued, Rendering, Ready };
+    struct Entry {
+        synth::SoundDefinition def;
+        std::shared_ptr<AudioClip> clip;  // music: pending from the first request; effects: once made
+        State state = State::Idle;
+    };
+    void Enqueue(Entry& e, bool front);  // with _mutex held
+    void Worker();
+
+    int _rate;
+    std::map<std::string, Entry, std::less<>> _entries;
+    mutable std::mutex _mutex;
+    std::condition_variable _wake;
+    std::condition_variable _idle;
+    std::condition_variable _made;
+    std::deque<Entry*> _queue;
+    int _busy = 0;
+    std::atomic<bool> _cancel{false};
+    std::vector<std::thread> _workers;
+};
+
+// The process-wide library, loaded from the asset folder on first use.
+SoundLibrary& Sounds();
+void SetSounds(std::unique_ptr<SoundLibrary> library);
+
+}  // namespace engine
