@@ -5,7 +5,10 @@
 #include "platform/EngineInternal.h"
 #include "platform/Log.h"
 #include "platform/Object.h"
+#include "platform/Preferences.h"
 #include "platform/Scene.h"
+#include "platform/cloud/CloudStore.h"
+#include "platform/net/Http.h"
 
 namespace engine {
 
@@ -277,6 +280,9 @@ void Engine::Step(double frameSeconds) {
     t.time += t.deltaTime;
 
     SceneManager::ProcessQueue();
+    // Finished network and cloud work is handed to the main thread here, once a frame.
+    PollHttp();
+    PollCloud();
     H().frameStart.Raise();
 
     // Fixed steps catch up with scaled time.
@@ -301,9 +307,13 @@ void Engine::Step(double frameSeconds) {
     Lifecycle::DrainDestroyQueue();
     Lifecycle::Compact();
     H().frameEnd.Raise();
+    Prefs().Tick(t.unscaledTime);  // write-behind of the preferences
 }
 
-void Engine::Pause(bool paused) { Lifecycle::BroadcastPause(paused); }
+void Engine::Pause(bool paused) {
+    Lifecycle::BroadcastPause(paused);
+    if (paused) Prefs().Save();  // the process may never come back from the background
+}
 
 void Engine::Quit() {
     auto& l = L();
@@ -311,6 +321,7 @@ void Engine::Quit() {
     l.quitting = true;
     Lifecycle::BroadcastQuit();
     SceneManager::UnloadAll();
+    Prefs().Save();
 }
 
 bool Engine::isQuitting() { return L().quitting; }

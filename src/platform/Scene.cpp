@@ -7,6 +7,7 @@
 #include "platform/EngineInternal.h"
 #include "platform/Log.h"
 #include "platform/Object.h"
+#include "platform/Preferences.h"
 
 namespace engine {
 
@@ -236,6 +237,7 @@ void SceneManagerImpl::Activate(Op& op, Scene* sc) {
     op.op->_progress = 1;
     op.op->_done = true;
     s.loaded.Raise(*sc, op.mode);
+    Prefs().Save();  // a scene change is a natural moment to make progress durable
 }
 
 void SceneManager::ProcessQueue() {
