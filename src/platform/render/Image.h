@@ -14,6 +14,11 @@ struct RectI {
     constexpr bool operator==(const RectI&) const = default;
 };
 
+struct IntSize {
+    int width = 0, height = 0;
+    constexpr bool operator==(const IntSize&) const = default;
+};
+
 class Image {
 public:
     Image() = default;

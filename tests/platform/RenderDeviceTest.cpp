@@ -1,0 +1,187 @@
+// The drawing interface on the headless device and on SDL's software renderer drawing offscreen
+// (no display needed): letterboxing, batching, clips, tint, targets and capture.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/render/Png.h"
+#include "platform/render/RenderDevice.h"
+
+using namespace engine;
+
+namespace {
+
+std::unique_ptr<RenderDevice> Offscreen(IntSize size = {1920, 1080}) {
+    WindowOptions o;
+    o.offscreen = true;
+    o.size = size;
+    std::string err;
+    auto d = MakeSdlRenderDevice(o, &err);
+    EXPECT_TRUE(d) << err;
+    return d;
+}
+
+// Channels of a pixel, tolerant of the renderer's rounding.
+::testing::AssertionResult Near(std::uint32_t got, std::uint32_t want, int tol = 3) {
+    for (int s = 0; s < 32; s += 8) {
+        int a = int((got >> s) & 0xff), b = int((want >> s) & 0xff);
+        if (std::abs(a - b) > tol)
+            return ::testing::AssertionFailure() << std::hex << "pixel 0x" << got << " wanted 0x" << want;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+TEST(RenderDevice, FitsTheDesignAreaWithLetterbox) {
+    struct Case { IntSize out; Viewport want; };
+    const Case cases[] = {
+        {{1920, 1080}, {{0, 0, 1920, 1080}, 1.0f}},
+        {{1280, 720}, {{0, 0, 1280, 720}, 2.0f / 3}},
+        {{1000, 1000}, {{0, 218, 1000, 563}, 1000.0f / 1920}},  // bars above and below
+        {{2560, 1080}, {{320, 0, 1920, 1080}, 1.0f}},           // bars left and right
+        {{0, 0}, {}},
+    };
+    for (const auto& c : cases) {
+        Viewport v = RenderDevice::FitViewport(c.out, {1920, 1080});
+        EXPECT_EQ(v.pixels, c.want.pixels) << c.out.width << "x" << c.out.height;
+        EXPECT_NEAR(v.scale, c.want.scale, 1e-5);
+    }
+    auto d = MakeHeadlessRenderDevice({2560, 1080});
+    EXPECT_EQ(d->WindowToDesign({320, 540}), (Vec2{0, 540}));
+    EXPECT_EQ(d->DesignToWindow({1920, 0}), (Vec2{2240, 0}));
+}
+
+TEST(RenderDevice, HeadlessKeepsSizesBatchesAndClips) {
+    auto d = MakeHeadlessRenderDevice();
+    EXPECT_TRUE(d->IsHeadless());
+    auto a = d->CreateTexture(Image(30, 20, Color::White()));
+    auto b = d->CreateTexture(8, 8);
+    auto rt = d->CreateRenderTarget(64, 32);
+    ASSERT_TRUE(a && b && rt);
+    EXPECT_EQ(a->Size(), (IntSize{30, 20}));
+    EXPECT_TRUE(rt->IsRenderTarget());
+    EXPECT_FALSE(a->IsRenderTarget());
+    EXPECT_FALSE(d->CreateTexture(0, 5));
+
+    d->BeginFrame();
+    for (int i = 0; i < 10; ++i) d->DrawQuad(a.get(), {float(i), 0, 10, 10});  // one batch
+    d->DrawQuad(b.get(), {0, 0, 5, 5});                                         // texture change
+    d->DrawQuad(b.get(), {0, 0, 5, 5}, {0, 0, 1, 1}, Color::White(), BlendMode::Additive);
+    d->PushClip({100, 100, 200, 200});
+    d->PushClip({250, 50, 200, 100});
+    EXPECT_EQ(d->CurrentClip(), (Rect{250, 100, 50, 50}));
+    d->FillRect({0, 0, 10, 10}, Color::Black());
+    d->PushClip({0, 0, 10, 10});  // nothing left: drawn geometry is dropped, not submitted
+    d->FillRect({0, 0, 10, 10}, Color::Black());
+    d->PopClip();
+    d->PopClip();
+    d->PopClip();
+    EXPECT_EQ(d->CurrentClip(), std::nullopt);
+    d->Present();
+    EXPECT_EQ(d->Stats().drawCalls, 4);
+    EXPECT_EQ(d->Stats().triangles, 26);
+    EXPECT_EQ(d->CaptureScreen().Width(), 1920);
+    EXPECT_EQ(d->CaptureScreen(Rect{10, 10, 100, 50}).Height(), 50);
+}
+
+TEST(RenderDevice, PushedAndResizeEventsReachTheQueue) {
+    auto d = MakeHeadlessRenderDevice();
+    d->PushEvent(InputEvent::Pointer(InputEventType::PointerDown, {10, 20}));
+    d->SetWindowSize({1280, 720});
+    InputQueue q;
+    d->PollEvents(q);
+    ASSERT_EQ(q.Size(), 2u);
+    EXPECT_EQ(q[0].type, InputEventType::PointerDown);
+    EXPECT_EQ(q[1].type, InputEventType::WindowResized);
+    EXPECT_EQ(q[1].size, (IntSize{1280, 720}));
+    EXPECT_FLOAT_EQ(d->ScreenViewport().scale, 2.0f / 3);
+}
+
+TEST(RenderDeviceSdl, OffscreenDrawsTintedQuadsTrianglesAndClips) {
+    auto d = Offscreen({960, 540});  // half scale: design units map to half pixels
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->BackendName(), "sdl:offscreen");
+    auto white = d->CreateTexture(Image(4, 4, Color::White()));
+    d->BeginFrame(Color{0, 0, 1, 1});
+    d->FillRect({0, 0, 400, 400}, Color{1, 0, 0, 1});
+    d->DrawQuad(white.get(), {400, 0, 400, 400}, {0, 0, 1, 1}, Color{0, 1, 0, 0.5f});  // over blue
+    const Vertex tri[3] = {{{800, 0}, {}, Color::White()}, {{1200, 0}, {}, Color::White()}, {{800, 400}, {}, Color::White()}};
+    d->DrawTriangles(nullptr, tri);
+    d->PushClip({0, 600, 100, 100});
+    d->FillRect({0, 500, 1000, 500}, Color{1, 1, 0, 1});
+    d->PopClip();
+    Image img = d->CaptureScreen();
+    ASSERT_EQ(img.Width(), 960);
+    EXPECT_TRUE(Near(img.PixelRGBA(100, 100), 0xff0000ff));
+    EXPECT_TRUE(Near(img.PixelRGBA(300, 100), 0x008080ff));  // half green over blue
+    EXPECT_TRUE(Near(img.PixelRGBA(420, 20), 0xffffffff));   // inside the triangle
+    EXPECT_TRUE(Near(img.PixelRGBA(590, 190), 0x0000ffff));  // past its hypotenuse
+    EXPECT_TRUE(Near(img.PixelRGBA(25, 325), 0xffff00ff));   // inside the clip
+    EXPECT_TRUE(Near(img.PixelRGBA(75, 325), 0x0000ffff));   // right of the clip
+    d->Present();
+}
+
+TEST(RenderDeviceSdl, OffscreenLetterboxKeepsBarsBlack) {
+    auto d = Offscreen({1000, 1000});
+    ASSERT_TRUE(d);
+    d->BeginFrame(Color::White());
+    d->FillRect({-500, -500, 3000, 3000}, Color{1, 0, 0, 1});  // nothing spills into the bars
+    EXPECT_EQ(d->CaptureScreen().Height(), 563);                // the design area only
+    Image win = d->CaptureWindow();
+    ASSERT_EQ(win.Width(), 1000);
+    EXPECT_TRUE(Near(win.PixelRGBA(500, 100), 0x000000ff));
+    EXPECT_TRUE(Near(win.PixelRGBA(500, 500), 0xff0000ff));
+    EXPECT_TRUE(Near(win.PixelRGBA(500, 900), 0x000000ff));
+    // Resizing the offscreen window moves the design area with it.
+    d->SetWindowSize({400, 225});
+    d->BeginFrame(Color{0, 1, 0, 1});
+    EXPECT_TRUE(Near(d->CaptureWindow().PixelRGBA(399, 224), 0x00ff00ff));
+}
+
+TEST(RenderDeviceSdl, RenderTargetsAndCapturesRoundTrip) {
+    auto d = Offscreen();
+    ASSERT_TRUE(d);
+    auto rt = d->CreateRenderTarget(64, 64);
+    ASSERT_TRUE(rt);
+    d->BeginFrame(Color::Black());
+    d->SetRenderTarget(rt);
+    d->Clear(Color{0, 0, 0, 1});
+    d->FillRect({0, 0, 32, 64}, Color{1, 1, 1, 1});  // target pixels, not design units
+    Image inTarget = d->ReadPixels();
+    EXPECT_TRUE(Near(inTarget.PixelRGBA(10, 10), 0xffffffff));
+    EXPECT_TRUE(Near(inTarget.PixelRGBA(50, 10), 0x000000ff));
+    // The screen can be captured while a texture is the target, and the target stays bound.
+    EXPECT_EQ(d->CaptureScreen(Rect{0, 0, 10, 10}).Width(), 10);
+    EXPECT_EQ(d->RenderTarget(), rt);
+    d->SetRenderTarget(nullptr);
+    d->DrawQuad(rt.get(), {100, 100, 128, 128}, {0, 0, 1, 1}, Color{1, 0, 0, 1});  // tinted red
+    auto tex = d->CaptureScreenToTexture(Rect{100, 100, 128, 128});
+    ASSERT_TRUE(tex);
+    EXPECT_EQ(tex->Size(), (IntSize{128, 128}));
+    Image shot = d->CaptureScreen(Rect{100, 100, 128, 128});
+    EXPECT_TRUE(Near(shot.PixelRGBA(20, 60), 0xff0000ff));
+    EXPECT_TRUE(Near(shot.PixelRGBA(100, 60), 0x000000ff));
+    EXPECT_TRUE(Near(d->ReadTexture(rt).PixelRGBA(5, 5), 0xffffffff));
+
+    auto path = std::filesystem::temp_directory_path() / ("slumride-capture-" + std::to_string(::getpid()) + ".png");
+    std::string err;
+    ASSERT_TRUE(d->CaptureScreenToPng(path.string(), Rect{100, 100, 128, 128}, &err)) << err;
+    Image back = ReadPngFile(path.string(), &err);
+    std::filesystem::remove(path);
+    EXPECT_TRUE(back == shot);
+    d->Present();
+}
+
+TEST(RenderDeviceSdl, TexturesOutliveTheirDeviceHarmlessly) {
+    auto d = Offscreen({64, 36});
+    ASSERT_TRUE(d);
+    auto t = d->CreateTexture(Image(2, 2, Color::White()));
+    ASSERT_TRUE(t && t->Alive());
+    d.reset();
+    EXPECT_FALSE(t->Alive());
+    t->Update(Image(2, 2));  // no device: ignored
+    EXPECT_EQ(t->Width(), 2);
+}
