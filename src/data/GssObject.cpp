@@ -13,30 +13,54 @@ namespace {
 
 constexpr std::string_view kBoxLine = "\u2500";
 
+struct Block {
+    std::string name;
+    std::vector<std::string> titles;
+    std::vector<GssTable::Row> rows;
+};
+
 GssTable::Row SubRow(const GssTable::Row& row, int start, int count) {
     const int end = std::min<int>(static_cast<int>(row.size()), start + count);
     if (start >= end) return {};
     return GssTable::Row(row.begin() + start, row.begin() + end);
 }
 
+// Cells start..start+count-1 taken out of `row` (each cell belongs to one block only).
+GssTable::Row TakeCells(GssTable::Row& row, int start, int count) {
+    const int end = std::min<int>(static_cast<int>(row.size()), start + count);
+    if (start >= end) return {};
+    return GssTable::Row(std::make_move_iterator(row.begin() + start), std::make_move_iterator(row.begin() + end));
+}
+
 // Section split of one block on its column `col`.
-void SplitSections(const GssTable& block, int col, int skipLines, int titleLines, std::vector<GssTable>& out) {
-    const auto& rows = block.Rows();
+void SplitSections(Block&& block, int col, int skipLines, int titleLines, std::vector<GssTable>& out) {
+    auto& rows = block.rows;
     const int n = static_cast<int>(rows.size());
-    std::vector<std::string_view> names;
-    std::unordered_map<std::string_view, int> firstRow;
+    std::vector<std::string> names;
+    std::unordered_map<std::string, int> firstRow;
     for (int i = 0; i < n; ++i) {
         if (col >= static_cast<int>(rows[i].size()) || rows[i][col].empty()) continue;
         names.push_back(rows[i][col]);
         firstRow.emplace(rows[i][col], i);
     }
+    struct Span {
+        int start, end;
+    };
+    std::vector<Span> spans;
+    std::vector<int> uses(n, 0);
     for (std::size_t k = 0; k < names.size(); ++k) {
         const int start = firstRow[names[k]] + skipLines;
         int end = (k + 1 < names.size() ? firstRow[names[k + 1]] : n) - 1;
         while (end > 0 && end < n && GssTable::IsBlank(rows[end])) --end;
+        spans.push_back({std::max(start, 0), std::min(end, n - 1)});
+        for (int r = spans.back().start; r <= spans.back().end; ++r) ++uses[r];
+    }
+    // Rows are moved into their section; a row that two sections share (repeated names) is copied.
+    for (std::size_t k = 0; k < names.size(); ++k) {
         std::vector<GssTable::Row> part;
-        for (int r = std::max(start, 0); r <= end && r < n; ++r) part.push_back(rows[r]);
-        out.emplace_back(block.Name() + "/" + std::string(names[k]), block.TitleList(), std::move(part), titleLines);
+        for (int r = spans[k].start; r <= spans[k].end; ++r)
+            part.push_back(--uses[r] == 0 ? std::move(rows[r]) : rows[r]);
+        out.emplace_back(block.name + "/" + names[k], block.titles, std::move(part), titleLines);
     }
 }
 
@@ -153,28 +177,28 @@ void GssObject::ImportSheet(const std::string& sheet, const std::vector<std::str
     if (kept.size() > static_cast<std::size_t>(titleLines))
         data.assign(std::make_move_iterator(kept.begin() + titleLines), std::make_move_iterator(kept.end()));
 
-    std::vector<GssTable> blocks;
+    std::vector<Block> blocks;
     if (SPLIT_ROWS > 0) {
         const int n = static_cast<int>(titles.size());
         for (int s = 0; s < n; s += SPLIT_ROWS) {
             const int width = std::min(SPLIT_ROWS, n - s);
-            std::vector<GssTable::Row> part;
-            part.reserve(data.size());
-            for (const auto& row : data) part.push_back(SubRow(row, s, width));
-            const std::string blockName = s < static_cast<int>(blockNames.size()) ? blockNames[s] : std::string();
-            blocks.emplace_back(sheet + "/" + blockName, SubRow(titles, s, width), std::move(part), TITLE_LINES);
+            Block b{sheet + "/" + (s < static_cast<int>(blockNames.size()) ? blockNames[s] : std::string()),
+                    SubRow(titles, s, width), {}};
+            b.rows.reserve(data.size());
+            for (auto& row : data) b.rows.push_back(TakeCells(row, s, width));
+            blocks.push_back(std::move(b));
         }
     } else {
-        blocks.emplace_back(sheet, std::move(titles), std::move(data), TITLE_LINES);
+        blocks.push_back(Block{sheet, std::move(titles), std::move(data)});
     }
 
-    if (SPLIT_COLUMN < 0) {
-        for (auto& b : blocks) AddTable(std::move(b), sheet, report);
-        return;
-    }
-    for (const auto& b : blocks) {
+    for (auto& b : blocks) {
+        if (SPLIT_COLUMN < 0) {
+            AddTable(GssTable(std::move(b.name), std::move(b.titles), std::move(b.rows), TITLE_LINES), sheet, report);
+            continue;
+        }
         std::vector<GssTable> sections;
-        SplitSections(b, SPLIT_COLUMN, SPLIT_COL_SKIP_LINES, TITLE_LINES, sections);
+        SplitSections(std::move(b), SPLIT_COLUMN, SPLIT_COL_SKIP_LINES, TITLE_LINES, sections);
         for (auto& s : sections) AddTable(std::move(s), sheet, report);
     }
 }

@@ -13,9 +13,7 @@ struct GssTable::ColumnIndex {
 GssTable::GssTable() = default;
 
 GssTable::GssTable(std::string name, std::vector<std::string> titles, std::vector<Row> rows, int titleLines)
-    : _name(std::move(name)), _titles(std::move(titles)), _rows(std::move(rows)), _titleLines(titleLines) {
-    FillData();
-}
+    : _name(std::move(name)), _titles(std::move(titles)), _rows(std::move(rows)), _titleLines(titleLines) {}
 
 GssTable GssTable::FromData(std::string name, std::vector<std::string> titles, const std::vector<std::string>& data,
                             int titleLines) {
@@ -26,13 +24,14 @@ GssTable GssTable::FromData(std::string name, std::vector<std::string> titles, c
 }
 
 GssTable::GssTable(const GssTable& o)
-    : _name(o._name), _titles(o._titles), _data(o._data), _rows(o._rows), _titleLines(o._titleLines) {}
+    : _name(o._name), _titles(o._titles), _rows(o._rows), _titleLines(o._titleLines) {}
 
 GssTable& GssTable::operator=(const GssTable& o) {
     if (this != &o) {
         _name = o._name;
         _titles = o._titles;
-        _data = o._data;
+        _data.clear();
+        _dataFilled = false;
         _rows = o._rows;
         _titleLines = o._titleLines;
         _indexes.clear();
@@ -45,10 +44,16 @@ GssTable::GssTable(GssTable&&) noexcept = default;
 GssTable& GssTable::operator=(GssTable&&) noexcept = default;
 GssTable::~GssTable() = default;
 
-void GssTable::FillData() {
+void GssTable::FillData() const {
     _data.clear();
     _data.reserve(_rows.size());
     for (const auto& r : _rows) _data.push_back(GssText::JoinTabs(r));
+    _dataFilled = true;
+}
+
+const std::vector<std::string>& GssTable::Data() const {
+    if (!_dataFilled) FillData();
+    return _data;
 }
 
 bool GssTable::IsBlank(const Row& row) {

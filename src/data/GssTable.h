@@ -27,7 +27,7 @@ public:
     const std::string& Name() const { return _name; }
     const std::vector<std::string>& TitleList() const { return _titles; }
     // Each data row joined with tabs.
-    const std::vector<std::string>& Data() const { return _data; }
+    const std::vector<std::string>& Data() const;
     int TitleLines() const { return _titleLines; }
     const std::vector<Row>& Rows() const { return _rows; }
     int RowCount() const { return static_cast<int>(_rows.size()); }
@@ -66,11 +66,12 @@ private:
     const ColumnIndex& IndexOf(int column) const;
     // Rows whose cell in `column` equals key, in row order; null when none.
     const std::vector<int>* Matches(std::string_view key, int column) const;
-    void FillData();
+    void FillData() const;
 
     std::string _name;
     std::vector<std::string> _titles;
-    std::vector<std::string> _data;
+    mutable std::vector<std::string> _data;  // joined on first use
+    mutable bool _dataFilled = false;
     std::vector<Row> _rows;
     int _titleLines = 1;
     mutable std::vector<std::unique_ptr<ColumnIndex>> _indexes;

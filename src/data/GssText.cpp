@@ -1,9 +1,12 @@
 #include "data/GssText.h"
 
+#include <algorithm>
+
 std::vector<std::string> GssText::SplitTabs(std::string_view line) { return Split(line, '\t'); }
 
 std::vector<std::string> GssText::Split(std::string_view text, char sep) {
     std::vector<std::string> out;
+    out.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), sep)) + 1);
     std::size_t start = 0;
     for (;;) {
         const std::size_t p = text.find(sep, start);

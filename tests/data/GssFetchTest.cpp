@@ -4,6 +4,10 @@
 
 #include "data/GssDataHelper.h"
 #include "data/GssObject.h"
+#include "data/GssScratch.h"
+#include "data/GssWorkbookFetch.h"
+#include "data/GssWorkbookLoader.h"
+#include "data/LocalizationData.h"
 #include "platform/HeadlessDriver.h"
 #include "platform/Scene.h"
 #include "platform/net/Http.h"
@@ -118,4 +122,42 @@ TEST_F(Fetch, PostSendsTheRowAsJsonInMemberOrderFromAPersistentHost) {
     bool called = false;
     engine::StartTask(owner, GssDataHelper::PostDataCoroutine("id", "s", "d", "t", "", "", [&] { called = true; }));
     EXPECT_TRUE(RunUntil([&] { return called; }));
+}
+
+TEST_F(Fetch, FetchToolWritesOneFilePerSheetAndImportsThemAsTheGameDoes) {
+    GssScratchDir dir;
+    dir.Write("W/settings.json", R"({"SSID": "doc-5", "SHEET_LIST": "UI,少年/一言", "TO_TRANSLATE": ["テキスト"]})");
+    const std::string answer =
+        "[[[UI\tKey\tテキスト\t\nUI\ta\t一<br>二\t\n少年/一言\tID\tテキスト\t\n少年/一言\t1\tやあ\t\n"
+        "Else\tx\t\n]]]";
+    server.Serve("/exec", {200, answer});
+    GssWorkbookFetch::Result result;
+    auto err = GssWorkbookFetch::Fetch(dir.Path("W"), "", result, 10);
+    ASSERT_FALSE(err) << err->Text();
+    EXPECT_EQ(result.sheetsWritten, 2u);
+    EXPECT_EQ(dir.Read("W/UI.tsv"), "Key\tテキスト\na\t一<br>二\n");
+    EXPECT_EQ(dir.Read("W/少年%2F一言.tsv"), "ID\tテキスト\n1\tやあ\n");
+    EXPECT_EQ(server.Requests().back().Query("ssID"), "doc-5");
+
+    // One path: the written files, the game's load and a direct import of the download agree.
+    GssObject direct("W");
+    direct.SHEET_LIST = "UI,少年/一言";
+    direct.TO_TRANSLATE = {"テキスト"};
+    direct.SetGss(GssDataHelper::TrimDownload(answer, ""));
+    GssMasterData loaded;
+    ASSERT_FALSE(GssWorkbookLoader::Load(dir.root.string(), {"W"}, loaded));
+    for (const GssObject* w : {result.workbook.get(), loaded.workbooks[0].get()}) {
+        ASSERT_EQ(w->GetTableList(), direct.GetTableList());
+        for (const auto& name : direct.GetTableList()) EXPECT_EQ(w->GetTable(name)->Data(), direct.GetTable(name)->Data());
+    }
+    EXPECT_EQ(loaded.localization->Find("UI/B2", "ja"), "一\n二");
+
+    // A failed download or one without every sheet leaves the files alone.
+    server.Serve("/exec", {503, "busy"});
+    EXPECT_TRUE(GssWorkbookFetch::Fetch(dir.Path("W"), "", result, 10));
+    server.Serve("/exec", {200, "UI\tonly\t\n"});
+    err = GssWorkbookFetch::Fetch(dir.Path("W"), "", result, 10);
+    ASSERT_TRUE(err);
+    EXPECT_NE(err->message.find("少年/一言"), std::string::npos);
+    EXPECT_EQ(dir.Read("W/UI.tsv"), "Key\tテキスト\na\t一<br>二\n");
 }

@@ -4,6 +4,8 @@
 #include <fstream>
 
 #include "data/BrinwickGss.h"
+#include "data/GssLint.h"
+#include "data/GssScratch.h"
 #include "data/GssDataHelper.h"
 #include "data/GssWorkbookLoader.h"
 #include "data/LanguageManager.h"
@@ -13,28 +15,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A scratch master-data folder in the build tree, removed after the test.
-struct Scratch : ::testing::Test {
-    fs::path root;
-    void SetUp() override {
-        root = fs::path(SLUMRIDE_BINARY_DIR) / "gss_files_test" /
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(root);
-        fs::create_directories(root);
-        LanguageManager::SetAppLangList(std::vector<std::string>{"日本語", "英語", "韓国語"});
-    }
+struct Scratch : ::testing::Test, GssScratchDir {
+    void SetUp() override { LanguageManager::SetAppLangList(std::vector<std::string>{"日本語", "英語", "韓国語"}); }
     void TearDown() override {
-        fs::remove_all(root);
         LanguageManager::SetAppLangList(std::nullopt);
         GssDataHelper::SetWorkbooks({});
         LocalizationData::SetInstance(nullptr);
     }
-    void Write(const std::string& rel, const std::string& content) {
-        const fs::path p = root / rel;
-        fs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << content;
-    }
-    std::string Path(const std::string& rel) const { return (root / rel).string(); }
     // A valid workbook "W" with one translatable sheet.
     void WriteWorkbook() {
         Write("workbooks.json", R"({"workbooks": ["W"]})");
@@ -113,6 +100,7 @@ TEST_F(Scratch, UnreadableFilesNameTheFileAndLine) {
     };
     for (const auto& c : cases) {
         fs::remove_all(root);
+        fs::create_directories(root);
         WriteWorkbook();
         Write(c.file, c.content);
         GssMasterData data;
@@ -148,4 +136,30 @@ TEST_F(Scratch, WrittenSheetReadsBackToTheSameRows) {
     std::vector<std::string> back;
     ASSERT_FALSE(GssWorkbookFiles::ReadLines((root / "少年%2F一言.tsv").string(), back));
     EXPECT_EQ(back, rows);
+}
+
+TEST_F(Scratch, LintNamesWorkbookSheetAndCellOfEveryFinding) {
+    WriteWorkbook();
+    Write("W/settings.json", "{\"SHEET_LIST\": \"UI,UI\", \"TO_TRANSLATE\": [\"テキスト\"], \"TAG\": \"jp\"}");
+    Write("W/UI.tsv", "Key\tテキスト\nhello\t線─\nshort\nref\t=B9\n");
+    Write("W/lang/en/UI.tsv", "ref\tja\ten\nUI/B2\t線\tLine\n");
+    Write("W/lang/fr/UI.tsv", "ref\tja\tfr\nUI/B2\t線─\tLigne\n");
+    Write("W/Old.tsv", "");
+    std::vector<std::string> got;
+    const auto findings = GssLint::CheckDir(root.string());
+    for (const auto& f : findings) got.push_back(f.Text());
+    const std::vector<std::string> want = {
+        "error: W / UI: Key UI has already been added.",
+        "warning: W / UI / B2: box-drawing '─' (U+2500) may be drawn vertically; use the dash '—' (U+2014)",
+        "warning: W / UI / row 3: has 1 cells, the first row 2",
+        "warning: W / Old.tsv: sheet file not listed in SHEET_LIST; it is not imported",
+        "warning: W / UI: translations for \"fr\", which the build does not offer",
+        "error: W / UI / B9: a formula in table UI (row 3, column テキスト) names B9, which holds no translatable text",
+        "warning: W / UI / B2: stale translation [en]: the Japanese text of UI/B2 changed since this translation was made (" +
+            Path("W/lang/en/UI.tsv") + ":2)",
+        "warning: W / UI / B2: missing translation [ko]: UI/B2 has no text in ko",
+    };
+    EXPECT_EQ(got, want);
+    EXPECT_TRUE(GssLint::HasErrors(findings));
+    EXPECT_FALSE(GssLint::HasErrors(GssLint::CheckDir(SLUMRIDE_ASSET_DIR "/masterdata")));
 }
