@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Engine.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/Mixer.h"
@@ -243,4 +244,22 @@ TEST(SdlAudioBackend, CallbackThreadPullsTheMixer) {
     EXPECT_EQ(m.FramesProcessed(), after);
 }
 
+}  // namespace
+
+namespace {
+// The frame loop drives the silent backend with unscaled time: game speed and pause do not matter.
+TEST(AudioSystem, FrameLoopAdvancesSilentAudioByUnscaledTime) {
+    engine::SetAudio(engine::AudioSystem::MakeSilent());  // attaches to the frame loop
+    engine::AttachAudioToFrameLoop();  // once only: a second handler would double the time
+    auto src = engine::Audio().GetMixer().CreateSource();
+    src.SetClip(Ramp(44100 * 4));
+    src.Play();
+    engine::Time::SetTimeScale(0.0);
+    for (int i = 0; i < 30; ++i) engine::Engine::Step(1.0 / 30.0);
+    engine::Time::SetTimeScale(1.0);
+    EXPECT_EQ(src.TimeSamples(), 44100);
+    src = engine::AudioSource{};
+    engine::Engine::Reset();
+    engine::SetAudio(nullptr);
+}
 }  // namespace

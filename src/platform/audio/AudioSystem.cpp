@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/audio/AudioBackend.h"
 
@@ -52,10 +53,26 @@ std::unique_ptr<AudioSystem>& AudioSlot() {
 
 AudioSystem& Audio() {
     auto& a = AudioSlot();
-    if (!a) a = AudioSystem::Boot();
+    if (!a) {
+        a = AudioSystem::Boot();
+        AttachAudioToFrameLoop();
+    }
     return *a;
 }
 
-void SetAudio(std::unique_ptr<AudioSystem> audio) { AudioSlot() = std::move(audio); }
+void SetAudio(std::unique_ptr<AudioSystem> audio) {
+    AudioSlot() = std::move(audio);
+    AttachAudioToFrameLoop();
+}
+
+void AttachAudioToFrameLoop() {
+    static bool attached = false;
+    if (attached) return;
+    attached = true;
+    // Never boots the device from here: no audio yet means nothing to advance.
+    Engine::onFrameStart().Add([] {
+        if (auto& a = AudioSlot()) a->Advance(Time::unscaledDeltaTime());
+    });
+}
 
 }  // namespace engine

@@ -34,6 +34,9 @@ private:
 
 // Boots on first use.
 AudioSystem& Audio();
+// Has the frame loop advance the process-wide audio by each frame's unscaled seconds (a device
+// ignores it). Audio() and SetAudio() do it themselves; later calls do nothing.
+void AttachAudioToFrameLoop();
 // Replaces the process-wide audio (tests install a silent one); null shuts it down.
 void SetAudio(std::unique_ptr<AudioSystem> audio);
 

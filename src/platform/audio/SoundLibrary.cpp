@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/Assets.h"
 #include "platform/Log.h"
 #include "platform/audio/SoundRenderer.h"
 
@@ -168,7 +169,7 @@ std::unique_ptr<SoundLibrary>& SoundsSlot() {
 
 SoundLibrary& Sounds() {
     auto& s = SoundsSlot();
-    if (!s) s = SoundLibrary::Load(std::string(SLUMRIDE_ASSET_DIR) + "/sound");
+    if (!s) s = SoundLibrary::Load(AssetPath("sound").string());
     return *s;
 }
 
