@@ -2,8 +2,10 @@
 
 #include <array>
 
+#include "app/BrinwickAttributes.h"
 #include "app/BrinwickTime.h"
 #include "app/TimeExtensions.h"
+#include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "services/Analytics.h"
@@ -15,6 +17,18 @@ constexpr std::array<std::string_view, 6> kNames = {"TotalG", "TotalR", "EndFeve
                                                     "FeverDrone"};
 using TE = TimeExtensions;
 }  // namespace
+
+void TimeManager::RegisterDefaultComponent() {
+    Brinwick::Attributes::SetComponentFactory(
+        "TimeManager", [](engine::GameObject& g) -> engine::Component* { return g.AddComponent<TimeManager>(); });
+}
+
+namespace {
+// Wherever the timers are linked in, the root can add them.
+[[maybe_unused]] const bool kRegistered = (TimeManager::RegisterDefaultComponent(), true);
+}  // namespace
+
+void TimeManager::FixedUpdate() { OnFixedStep(engine::Time::fixedDeltaTime()); }
 
 std::string_view ToName(TimeManager::TYPE type) { return EnumNames::Name(kNames, type); }
 

@@ -11,8 +11,11 @@
 #include <string_view>
 
 #include "platform/NotificationList.h"
+#include "platform/Object.h"
 
-class TimeManager {
+// Also the default component of the application root that drives the clocks: it rebases when it is
+// created, on every physics step and when the program returns from the background.
+class TimeManager : public engine::ComponentT<TimeManager> {
 public:
     enum class TYPE { TotalG = 0, TotalR = 1, EndFever_G = 2, LastMap = 3, SkipDrone = 4, FeverDrone = 5 };
     static constexpr int Min = 0;
@@ -56,12 +59,20 @@ public:
     static engine::HandlerId AddListener(std::function<void()> action);
     static void RemoveListener(engine::HandlerId id);
 
-    // The engine's calls: on creation, every physics step, and on leaving and returning from the background.
+    // What the component does on creation, every physics step and on return from the background;
+    // callable without a frame loop (tools, benchmarks).
     static void OnCreate() { Rebase(); }
     static void OnFixedStep(double gameSeconds) { Rebase(gameSeconds); }
-    static void OnApplicationPause(bool paused) {
-        if (!paused) Rebase();
+    static void OnReturnFromBackground() { Rebase(); }
+
+    void Awake() override { OnCreate(); }
+    void FixedUpdate() override;
+    void OnApplicationPause(bool paused) override {
+        if (!paused) OnReturnFromBackground();
     }
+    std::string_view TypeName() const override { return "TimeManager"; }
+    // Tells the application root how to add this default component (done once at program load).
+    static void RegisterDefaultComponent();
 
     // --- drone timers (the town's drones and the chapter change use these) ---
     static constexpr std::int64_t DroneInterval = 30LL * 60 * 10'000'000;   // one skip-drone charge

@@ -5,6 +5,9 @@
 #include "app/AppTestEnvironment.h"
 #include "app/SpeedManager.h"
 #include "app/TimeExtensions.h"
+#include "platform/Engine.h"
+#include "platform/HeadlessDriver.h"
+#include "platform/Object.h"
 #include "services/Analytics.h"
 #include "services/AnalyticsRecorder.h"
 #include "state/SaveData.h"
@@ -75,8 +78,7 @@ TEST_F(TimeManagerTest, TheRealClockAddsTheTimeTheProgramWasClosed) {
     EXPECT_EQ(TM::Get(T::TotalG), game);
     // The background counts the same way, on return.
     env.clock->Advance(90);
-    TM::OnApplicationPause(true);
-    TM::OnApplicationPause(false);
+    TM::OnReturnFromBackground();
     EXPECT_EQ(TM::Get(T::TotalR), real + 2 * kHour + 90 * kSecond);
 }
 
@@ -245,6 +247,39 @@ TEST_F(TimeManagerTest, FeverDroneReadiness) {
     EXPECT_FALSE(TM::IsFeverDroneOver());
     TM::ResetFeverDrone();
     EXPECT_TRUE(TM::IsFeverDroneOver());
+}
+
+// The component in a running engine: created, stepped by the frame loop, sent to the background.
+TEST(TimeManagerComponent, TheFrameLoopDrivesTheClocks) {
+    engine::HeadlessDriver driver({.frameSeconds = 0.02});
+    SpeedManager::Init();
+    auto* root = engine::GameObject::Create("AppCommon");
+    root->AddComponent<TM>();
+    const std::int64_t created = TE::UtcNowTicks();
+    EXPECT_EQ(TM::LastUpdate(), created);  // rebased on creation
+    EXPECT_EQ(engine::Prefs().FindString("LastUpdate"), std::to_string(created | (1LL << 62)));
+
+    driver.Step(50);
+    const auto game = TM::Get(T::TotalG);
+    EXPECT_GE(game, 49 * 20 * TE::TicksPerMillisecond);
+    EXPECT_LE(game, 50 * 20 * TE::TicksPerMillisecond);
+    EXPECT_EQ(TM::Get(T::TotalR), TE::Subtract(TM::LastUpdate(), created));
+
+    // Background for an hour: no physics steps, the real clock catches up on return.
+    const auto real = TM::Get(T::TotalR);
+    engine::Engine::Pause(true);
+    driver.clock().Advance(3600);
+    engine::Engine::Pause(false);
+    EXPECT_EQ(TM::Get(T::TotalR), real + kHour);
+    EXPECT_EQ(TM::Get(T::TotalG), game);
+
+    // Game speed 0: the engine runs no physics step, so the game clock holds.
+    SpeedManager::Pause(false);
+    driver.Step(50);
+    EXPECT_EQ(TM::Get(T::TotalG), game);
+    SpeedManager::Play(false);
+    driver.Step(50);
+    EXPECT_GT(TM::Get(T::TotalG), game);
 }
 
 }  // namespace
