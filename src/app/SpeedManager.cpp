@@ -1,5 +1,8 @@
 #include "app/SpeedManager.h"
 
+#include "platform/Engine.h"
+#include "platform/Task.h"
+
 void SpeedManager::Init() {
     _gameSpeed = 1.0f;
     _globalSpeed = 1.0f;
@@ -36,8 +39,13 @@ void SpeedManager::SetSpeed(Type type, float speed) {
 
 void SpeedManager::SetSpeed() { Apply(); }
 
-void SpeedManager::Apply() {
-    // The engine's time scale follows once the frame loop is in; until then the speed is only kept.
+void SpeedManager::Apply() { engine::Time::SetTimeScale(GetSpeed(Type::Game)); }
+
+engine::Task SpeedManager::Wait(double waitTime) { co_await engine::WaitSeconds{waitTime}; }
+
+engine::Task SpeedManager::WaitRealtime(double waitTime) {
+    while (GetSpeed(Type::Global) == 0.0f) co_await engine::NextFrame{};
+    co_await engine::WaitRealtime{waitTime / GetSpeed(Type::Global)};
 }
 
 std::string_view ToName(SpeedManager::Type type) {

@@ -4,6 +4,10 @@
 // After every change through the operations below the engine's time scale equals GetSpeed(Game).
 #include <string_view>
 
+namespace engine {
+class Task;
+}
+
 class SpeedManager {
 public:
     enum class Type { Game = 0, Global = 1 };
@@ -22,6 +26,12 @@ public:
     static void SetSpeed(Type type, float speed);
     // Applies only.
     static void SetSpeed();
+
+    // Waits waitTime seconds of game time (none passes while the game speed is 0).
+    static engine::Task Wait(double waitTime);
+    // Waits while the global speed is 0, then waitTime / that speed seconds of real time; the game
+    // switch does not matter.
+    static engine::Task WaitRealtime(double waitTime);
 
     // Plain fields: writing them does not apply the time scale.
     static float gameSpeed() { return _gameSpeed; }
