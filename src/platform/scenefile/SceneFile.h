@@ -1,0 +1,39 @@
+#pragma once
+// Scene files and prefabs: JSON under the asset folder, built into object trees through the component
+// registry. assets/scenes/<name>.json holds a scene, assets/prefabs/<name>.json a prefab; the format is
+// described in docs/engine-scenefiles.md.
+//
+// A load builds the whole tree detached, resolves references after every object exists, and only then
+// hands the tree over. A load that fails hands over nothing and answers an error naming the file, the
+// object path and the field: "assets/scenes/town.json: Root/Map/Button: Image.color: expected a colour,
+// got 12".
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+class Scene;
+
+// Registers the engine's components and makes SceneManager load scene files from the asset root
+// (Assets.h), so that LoadScene("Town") builds assets/scenes/Town.json.
+void InstallSceneFileBuilder();
+
+// Builds the roots of assets/scenes/<name>.json into `scene` (all or nothing).
+bool LoadSceneFile(Scene& scene, std::string_view name, std::string& error);
+
+// A prefab by name ("Shop" or "prefabs/Shop"), as a detached, silent tree. Parsed files are cached.
+// Null on failure, with the error logged and, when asked, returned.
+std::unique_ptr<GameObject> LoadPrefab(std::string_view name, std::string* error = nullptr);
+// The same, attached under `parent` (or as a root of the active scene), where it wakes up.
+GameObject* InstantiatePrefab(std::string_view name, GameObject* parent = nullptr, std::string* error = nullptr);
+// Forgets the parsed prefabs (tools that edit files while running).
+void ClearPrefabCache();
+
+// Builds from JSON text; `fileLabel` names the text in errors. For tests and tools.
+bool BuildSceneFromText(std::string_view json, std::string_view fileLabel,
+                        std::vector<std::unique_ptr<GameObject>>& roots, std::string& error);
+
+}  // namespace engine
