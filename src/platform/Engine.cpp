@@ -292,6 +292,7 @@ void Engine::Step(double frameSeconds) {
         t.fixedTime += kFixedStep;
         t.inFixed = true;
         Lifecycle::RunFixedUpdate();
+        physics_internal::Step(static_cast<float>(kFixedStep));
         H().afterFixed.Raise();
         t.inFixed = false;
     }
@@ -335,6 +336,7 @@ void Engine::Reset() {
     tasks_internal::StopAll();
     SceneManager::UnloadAll();
     Lifecycle::DrainDestroyQueue();
+    physics_internal::Reset();
     tweens_internal::KillAll();
     tasks_internal::StopAll();
     l.registry.erase(std::remove(l.registry.begin(), l.registry.end(), nullptr), l.registry.end());

@@ -31,7 +31,7 @@ public:
 
     // Phase hooks for the platform layers; handlers run on the main thread.
     static NotificationList<>& onFrameStart();   // input and network polling
-    static NotificationList<>& onAfterFixedStep();  // physics, after FixedUpdate
+    static NotificationList<>& onAfterFixedStep();  // after FixedUpdate and the 2D physics step
     static NotificationList<>& onRender();
     static NotificationList<>& onFrameEnd();     // after end-of-frame tasks and destruction
 

@@ -52,4 +52,9 @@ void UpdateAll(double scaledDelta, double unscaledDelta);
 void KillAll();
 }  // namespace tweens_internal
 
+namespace physics_internal {
+void Step(float dt);  // one fixed step of the 2D world, then its contact messages
+void Reset();
+}  // namespace physics_internal
+
 }  // namespace engine
