@@ -1,6 +1,7 @@
 #include "app/BrinwickAttributes.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Brinwick {
 namespace {
@@ -56,10 +57,11 @@ const TypeInfo* Attributes::Find(std::string_view name) {
 
 const std::vector<TypeInfo>& Attributes::All() { return Registry(); }
 
-void Attributes::SetComponentFactory(std::string_view className,
-                                     std::function<engine::Component*(engine::GameObject&)> factory) {
+std::function<engine::Component*(engine::GameObject&)> Attributes::SetComponentFactory(
+    std::string_view className, std::function<engine::Component*(engine::GameObject&)> factory) {
     for (auto& t : Registry())
-        if (t.name == className) t.addComponent = std::move(factory);
+        if (t.name == className) return std::exchange(t.addComponent, std::move(factory));
+    return {};
 }
 
 std::vector<const TypeInfo*> Util::GetTypeList(AttributeType attributeType, std::optional<std::string_view> subInfo) {

@@ -53,8 +53,8 @@ public:
     static const TypeInfo* Find(std::string_view name);
     // Every labelled class and member, in order of definition.
     static const std::vector<TypeInfo>& All();
-    // Lets a default component's owner say how the component is added.
-    static void SetComponentFactory(std::string_view className,
+    // Lets a default component's owner say how the component is added; answers the previous way.
+    static std::function<engine::Component*(engine::GameObject&)> SetComponentFactory(std::string_view className,
                                     std::function<engine::Component*(engine::GameObject&)> factory);
 };
 

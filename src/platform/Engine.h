@@ -34,6 +34,17 @@ public:
     static NotificationList<>& onAfterFixedStep();  // after FixedUpdate and the 2D physics step
     static NotificationList<>& onRender();
     static NotificationList<>& onFrameEnd();     // after end-of-frame tasks and destruction
+    // The operating system reports that memory runs low; the device layer raises it on the main thread.
+    static NotificationList<>& onLowMemory() {
+        static auto* list = new NotificationList<>;  // never destroyed, like the other hooks
+        return *list;
+    }
+    // Asset caches subscribe and drop what nothing references any more when UnloadUnusedAssets runs.
+    static NotificationList<>& onUnloadUnusedAssets() {
+        static auto* list = new NotificationList<>;
+        return *list;
+    }
+    static void UnloadUnusedAssets() { onUnloadUnusedAssets().Raise(); }
 
     // Sends OnApplicationPause to every live component (the device went to the background and back).
     static void Pause(bool paused);
