@@ -119,7 +119,7 @@ std::string LanguageManager::LocaleLanguage(std::string_view locale) {
 
 std::string LanguageManager::DeviceLanguage() {
     if (S().deviceOverride) return LocaleLanguage(*S().deviceOverride);
-    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    for (const char* var : {kDeviceLanguageSetting, "LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* v = std::getenv(var);
         if (v && *v) return LocaleLanguage(v);
     }

@@ -34,8 +34,10 @@ public:
     // Where the settings' language (a member name) comes from: BrinwickSettings::言語 unless set here.
     static void SetSettingsLanguage(std::function<std::string()> source);
 
-    // The device's language as a two-letter code: the override when set, else the locale of the session
-    // (LC_ALL, LC_MESSAGES, LANG, the first that is set). Empty when unknown ("C", "POSIX").
+    // The device's language as a two-letter code: the override when set, else the setting
+    // SLUMRIDE_DEVICE_LANGUAGE ("ko", "ja_JP"), else the locale of the session (LC_ALL, LC_MESSAGES, LANG,
+    // the first that is set). Empty when unknown ("C", "POSIX").
+    static constexpr const char* kDeviceLanguageSetting = "SLUMRIDE_DEVICE_LANGUAGE";
     static std::string DeviceLanguage();
     static void SetDeviceLanguageOverride(std::optional<std::string> code);
     // The language part of a locale name: "ja_JP.UTF-8" → "ja".

@@ -44,20 +44,29 @@ TEST_F(Languages, StartingLanguageFollowsTheDevice) {
 }
 
 TEST_F(Languages, DeviceLanguageComesFromTheSessionLocale) {
-    const char* saved[3] = {std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")};
-    const std::string keep[3] = {saved[0] ? saved[0] : "", saved[1] ? saved[1] : "", saved[2] ? saved[2] : ""};
+    const char* names[4] = {"LC_ALL", "LC_MESSAGES", "LANG", LanguageManager::kDeviceLanguageSetting};
+    const char* saved[4];
+    std::string keep[4];
+    for (int i = 0; i < 4; ++i) {
+        saved[i] = std::getenv(names[i]);
+        keep[i] = saved[i] ? saved[i] : "";
+    }
+    ::unsetenv(LanguageManager::kDeviceLanguageSetting);
     ::unsetenv("LC_ALL");
     ::unsetenv("LC_MESSAGES");
     ::setenv("LANG", "ko_KR.UTF-8", 1);
     EXPECT_EQ(LanguageManager::DeviceLanguage(), "ko");
     ::setenv("LC_ALL", "ja_JP.UTF-8", 1);
     EXPECT_EQ(LanguageManager::DeviceLanguage(), "ja");
+    ::setenv(LanguageManager::kDeviceLanguageSetting, "ko", 1);  // the setting wins over the locale
+    EXPECT_EQ(LanguageManager::DeviceLanguage(), "ko");
+    ::setenv(LanguageManager::kDeviceLanguageSetting, "", 1);  // empty: not set
+    EXPECT_EQ(LanguageManager::DeviceLanguage(), "ja");
     LanguageManager::SetDeviceLanguageOverride("en");
     EXPECT_EQ(LanguageManager::DeviceLanguage(), "en");
     EXPECT_EQ(LanguageManager::LocaleLanguage("sr_RS@latin"), "sr");
     EXPECT_EQ(LanguageManager::LocaleLanguage("POSIX"), "");
-    const char* names[3] = {"LC_ALL", "LC_MESSAGES", "LANG"};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         if (saved[i]) ::setenv(names[i], keep[i].c_str(), 1);
         else ::unsetenv(names[i]);
     }
