@@ -91,6 +91,7 @@ void ReadConfig(Reader& r, const json& j, AppConfig& c) {
         r.Field(o, "APP_VERSION_CODE", c.releaseInfo.APP_VERSION_CODE, p);
         r.Field(o, "ANALYTICS_VERSION", c.releaseInfo.ANALYTICS_VERSION, p);
         r.Field(o, "APPSTORE_ID", c.releaseInfo.APPSTORE_ID, p);
+        r.Field(o, "SHARE_URL", c.releaseInfo.SHARE_URL, p);
     });
     r.Record(j, "gasInfo", "", [&](const json& o, const std::string& p) {
         r.Field(o, "GAS_URL", c.gasInfo.GAS_URL, p);

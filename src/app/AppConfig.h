@@ -19,6 +19,7 @@ public:
         int APP_VERSION_CODE = 1;
         std::string ANALYTICS_VERSION = "001";
         std::string APPSTORE_ID;
+        std::string SHARE_URL;  // base of the download page; the language code and "/" follow
     };
     struct GasInfo {
         std::string GAS_URL;
