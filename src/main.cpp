@@ -1,7 +1,125 @@
-// The game executable.
+// The game executable: preferences on disk, a window (or the headless device), the first scene, the loop.
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
 
-int main(int, char**) {
-    std::puts("slumride");
+#include "platform/Assets.h"
+#include "platform/Engine.h"
+#include "platform/Object.h"
+#include "platform/Preferences.h"
+#include "platform/Runner.h"
+#include "platform/Scene.h"
+#include "platform/prefs/SqlitePreferences.h"
+#include "platform/render/RenderDevice.h"
+#include "platform/scenefile/SceneFile.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+void OnSignal(int) { g_stop = 1; }
+
+struct Args {
+    bool headless = false;
+    bool software = false;
+    bool fullscreen = false;
+    int frames = -1;
+    std::string scene;
+    std::string prefs;
+};
+
+void Usage() {
+    std::puts(
+        "usage: slumride [--headless] [--software] [--fullscreen] [--frames N] [--scene NAME] [--prefs FILE]\n"
+        "  --headless    run without a window (the default when there is no display)\n"
+        "  --software    never use the accelerated renderer\n"
+        "  --frames N    stop after N frames (smoke runs)\n"
+        "  --scene NAME  start in assets/scenes/NAME.json instead of the title\n"
+        "  --prefs FILE  keep the save in FILE instead of the user's data folder");
+}
+
+bool Parse(int argc, char** argv, Args& a) {
+    for (int i = 1; i < argc; ++i) {
+        std::string_view s = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (s == "--headless") a.headless = true;
+        else if (s == "--software") a.software = true;
+        else if (s == "--fullscreen") a.fullscreen = true;
+        else if (s == "--frames" && value(v)) a.frames = std::atoi(v.c_str());
+        else if (s == "--scene" && value(a.scene)) {}
+        else if (s == "--prefs" && value(a.prefs)) {}
+        else {
+            std::fprintf(stderr, "slumride: unknown or incomplete option '%s'\n", argv[i]);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Args args;
+    if (!Parse(argc, argv, args)) {
+        Usage();
+        return 2;
+    }
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+
+    std::filesystem::path prefsPath = args.prefs.empty() ? engine::DefaultPrefsPath() : std::filesystem::path(args.prefs);
+    engine::SetPrefs(engine::MakeSqlitePreferences(prefsPath));
+
+    engine::WindowOptions window;
+    window.headless = args.headless || !HasDisplay();
+    window.software = args.software;
+    window.fullscreen = args.fullscreen;
+    std::string error;
+    auto device = engine::OpenRenderDevice(window, &error);
+    if (!device && !window.headless) {
+        std::fprintf(stderr, "slumride: no window (%s); running headless\n", error.c_str());
+        window.headless = true;
+        device = engine::OpenRenderDevice(window, &error);
+    }
+    if (!device) {
+        std::fprintf(stderr, "slumride: cannot start: %s\n", error.c_str());
+        return 1;
+    }
+    if (window.headless && args.frames < 0) std::puts("slumride: running headless (no display); Ctrl+C stops it");
+
+    engine::InstallSceneFileBuilder();
+    std::string first = args.scene.empty() ? "Title" : args.scene;
+    if (std::filesystem::exists(engine::AssetPath("scenes/" + first + ".json"))) {
+        engine::SceneManager::LoadScene(first);
+    } else {
+        if (!args.scene.empty()) {
+            std::fprintf(stderr, "slumride: no scene '%s' under %s\n", first.c_str(),
+                         engine::AssetPath("scenes").string().c_str());
+            return 2;
+        }
+        engine::SceneManager::CreateScene("Empty");
+    }
+
+    engine::RunOptions run;
+    run.maxFrames = args.frames;
+    if (window.headless) run.fixedFrameSeconds = args.frames >= 0 ? 1.0 / 60.0 : 0;
+    run.onFrame = [] {
+        if (g_stop) engine::Engine::RequestQuit();
+    };
+    int frames = engine::RunGame(*device, run);
+    if (args.frames >= 0) std::printf("slumride: ran %d frames\n", frames);
     return 0;
 }
