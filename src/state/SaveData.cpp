@@ -366,6 +366,7 @@ bool WriteEntry(std::string_view key, const std::string_view* subKey, const Valu
     if (it != map->end()) it->second = std::move(member);
     else map->emplace_back(std::string(*subKey), std::move(member));
     prefs.SetString(key, MapText(*map));
+    AddToIndex(key);  // the text may have been there without the store having written it
     return true;
 }
 

@@ -5,10 +5,12 @@
 #include <random>
 
 #include "app/AppTestEnvironment.h"
+#include "app/BrinwickDataIF.h"
 #include "app/BrinwickSettings.h"
 #include "app/TimeExtensions.h"
 #include "state/Places.h"
 #include "state/RecordText.h"
+#include "state/SaveDataIF.h"
 #include "state/TimeManager.h"
 
 namespace {
@@ -154,6 +156,28 @@ TEST_F(SaveDataTest, AMemberWriteNeverOverwritesATextThatIsNoMap) {
     EXPECT_EQ(SD::Load("IT:Has", "数", 5), 5);
 }
 
+TEST_F(SaveDataTest, AMemberWriteIndexesATextWrittenAroundTheStore) {
+    Prefs().SetString("SH:Sales", "");
+    SD::Save("SH:Sales", "花屋", 5);
+    EXPECT_EQ(SD::KeyList(), List{"SH:Sales"});
+    Prefs().SetString("SH:Other", R"({"keys":["a"],"vals":[1]})");
+    ASSERT_TRUE(SD::FromStringArray("SH:Other[b]=2", "|"));
+    EXPECT_EQ(SD::KeyList(), (List{"SH:Sales", "SH:Other"}));
+    ExpectConsistentIndex();
+}
+
+TEST_F(SaveDataTest, TheFrameworkHookForwardsToTheStore) {
+    Brinwick::DataIF::SetSaveData(std::make_unique<SaveDataIF>());
+    auto* io = Brinwick::DataIF::SaveData();
+    ASSERT_TRUE(io->FromStringArray("Deru(i)=7|M:Goal=本屋", "|"));
+    EXPECT_EQ(io->ToString("|"), "Deru(i)=7|M:Goal=本屋|言語=日本語");
+    EXPECT_EQ(io->ToDictionary(), SD::ToDictionary());
+    ASSERT_TRUE(io->FromDictionary({{"Deru(i)", std::int64_t{9}}}));
+    EXPECT_EQ(SD::Load<int>("Deru"), 9);
+    io->Judge("anything");
+    Brinwick::DataIF::SetSaveData(nullptr);
+}
+
 TEST_F(SaveDataTest, RemoveDeletesTheIndexedEntryOfABaseKey) {
     SD::Save("Deru", 5);
     SD::Save("M:Current", 1.0f);
@@ -297,9 +321,11 @@ TEST_F(SaveDataTest, ExportResetImportRestoresEveryTypedEntry) {
     const auto keyList = KeyListText();
     EXPECT_EQ(SD::ToList("\t").back(), "言語=韓国語");
 
-    for (bool viaMap : {false, true}) {
-        SCOPED_TRACE(viaMap ? "map" : "lines");
-        Prefs().DeleteAll();
+    // After the main-game reset (timers and meta progress stay) and into an empty store.
+    for (auto [viaMap, wipe] : {std::pair{false, false}, {false, true}, {true, true}}) {
+        SCOPED_TRACE(std::string(viaMap ? "map" : "lines") + (wipe ? " into an empty store" : " after the reset"));
+        if (wipe) Prefs().DeleteAll();
+        else SD::ResetMainGame();
         BrinwickSettings::Set言語("英語");
         resets = 0;
         auto result = viaMap ? SD::FromDictionary(map) : SD::FromStringArray(lines, "\t");
