@@ -1,5 +1,13 @@
 #include "app/Tuning.h"
 
+#include "platform/scenefile/Reflect.h"
+
+void Tuning::Register() {
+    engine::RegisterComponent<Tuning>("Tuning")
+        .Field("_highPerformanceObject", &Tuning::_highPerformanceObject)
+        .Field("_lowPerformanceObject", &Tuning::_lowPerformanceObject);
+}
+
 void Tuning::SethighPerformance(bool on) {
     _enable = on;
     if (_instance) _instance->Change();

@@ -19,6 +19,8 @@ public:
     void Change();
 
     void Awake() override;
+    // Registers the component and its two object lists for scene files.
+    static void Register();
     void OnDestroy() override;
     void OnCloned(const engine::CloneMap& map) override;
     std::string_view TypeName() const override { return "Tuning"; }

@@ -3,6 +3,15 @@
 #include <algorithm>
 
 #include "data/LanguageManager.h"
+#include "platform/scenefile/Reflect.h"
+
+void LanguageAdjuster::Register() {
+    engine::RegisterEnum<TYPE>("LanguageAdjuster.TYPE", {{"Only", TYPE::Only}, {"Exclusive", TYPE::Exclusive}});
+    engine::RegisterComponent<LanguageAdjuster>("LanguageAdjuster")
+        .Field("_type", &LanguageAdjuster::_type)
+        .Field("_lang", &LanguageAdjuster::_lang);
+    engine::RegisterComponent<LanguageAdjusterController>("LanguageAdjusterController");
+}
 
 bool LanguageAdjuster::Get(std::optional<LANGUAGE> lang) const {
     const std::string code = LanguageManager::ToCode(lang);

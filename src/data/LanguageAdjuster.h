@@ -24,6 +24,8 @@ public:
 
     // Makes sure an ancestor carries a controller, adding one to the parent when none does.
     void Awake() override;
+    // Registers the adjuster ("_type", "_lang") and its controller for scene files.
+    static void Register();
     std::string_view TypeName() const override { return "LanguageAdjuster"; }
 };
 

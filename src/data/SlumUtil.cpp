@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/AppCommon.h"
 #include "app/AppConfig.h"
 #include "app/BrinwickDataIF.h"
 #include "app/BrinwickEvent.h"
@@ -27,6 +28,10 @@ namespace {
 struct Hooks {
     engine::HandlerId userAction = 0;
     engine::HandlerId resetData = 0;
+    engine::HandlerId update = 0;
+    engine::HandlerId destroyed = 0;
+    engine::HandlerId afterInit = 0;
+    engine::HandlerId rebuild = 0;
     bool installed = false;
     std::function<bool(std::string_view)> soundPlayer;
     std::function<void(const std::vector<std::string>&, const std::string&)> rowSender;
@@ -73,6 +78,10 @@ void SlumUtil::Install() {
     GameState::InitMode();
     ItemData::Collection::Init();
     auto& h = H();
+    h.update = AppCommon::OnUpdate.Add(&SlumUtil::OnUpdate);
+    h.destroyed = AppCommon::OnDestroyed.Add(&SlumUtil::Teardown);
+    h.afterInit = AppCommon::OnAfterInit.Add(&SlumUtil::OnAfterInit);
+    h.rebuild = AppCommon::OnRebuild.Add(&SlumUtil::OnRebuild);
     h.userAction = Brinwick::Event::OnUserAction.Add(&SlumUtil::OnClick);
     h.resetData = Brinwick::Event::OnResetData.Add(&SlumUtil::Reset);
     Brinwick::DataIF::SetSaveData(std::make_unique<SaveDataIF>());
@@ -82,10 +91,20 @@ void SlumUtil::Install() {
 void SlumUtil::Teardown() {
     auto& h = H();
     if (!h.installed) return;
+    AppCommon::OnUpdate.Remove(h.update);
+    AppCommon::OnDestroyed.Remove(h.destroyed);
+    AppCommon::OnAfterInit.Remove(h.afterInit);
+    AppCommon::OnRebuild.Remove(h.rebuild);
     Brinwick::Event::OnUserAction.Remove(h.userAction);
     Brinwick::Event::OnResetData.Remove(h.resetData);
     h.installed = false;
 }
+
+void SlumUtil::OnAfterInit() {}
+
+engine::Task SlumUtil::OnRebuild() { co_return; }
+
+void SlumUtil::OnUpdate() {}
 
 void SlumUtil::Reset() {
     ScenarioData::Reset();

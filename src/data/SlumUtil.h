@@ -10,6 +10,8 @@
 
 #include "data/GssWorkbookFiles.h"
 
+#include "platform/Task.h"
+
 namespace engine {
 class GameObject;
 }
@@ -25,8 +27,13 @@ public:
     // Subscribes the game (taps, data reset, the save-store hook) and prepares the records. Installing
     // again first removes the earlier subscriptions.
     static void Install();
-    // Removes every subscription Install made.
+    // Removes every subscription Install made (also when the application root goes away).
     static void Teardown();
+    // The root's notices. The picture-book art and the back key's exit dialog hang here once the
+    // picture book and the screens exist; until then they have nothing to do.
+    static void OnAfterInit();
+    static engine::Task OnRebuild();
+    static void OnUpdate();
 
     // After a reset of the save data: the scenario progression, the progress state and the text caches
     // start over and the scavenge stops waiting.

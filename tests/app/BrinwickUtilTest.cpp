@@ -14,6 +14,8 @@
 #include "platform/Object.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
+#include "platform/scenefile/Reflect.h"
+#include "platform/scenefile/SceneFile.h"
 
 using engine::GameObject;
 
@@ -150,4 +152,28 @@ TEST(Tuning, TheLastTuningAppliesTheModeToItsObjects) {
     EXPECT_EQ(Tuning::Instance(), nullptr);
     Tuning::SethighPerformance(false);
     EXPECT_TRUE(fancy->activeSelf());  // no instance: only stored
+}
+
+TEST(Tuning, ComesFromASceneFileWithItsObjectLists) {
+    engine::HeadlessDriver driver;
+    engine::RegisterEngineComponents();
+    Tuning::Register();
+    Tuning::SethighPerformance(false);
+    engine::SceneManager::SetBuilder([](engine::Scene& s, std::string_view, std::string& error) {
+        std::vector<std::unique_ptr<GameObject>> roots;
+        if (!engine::BuildSceneFromText(R"({"roots": [{"name": "Town", "components": [{"type": "Tuning",
+            "_highPerformanceObject": ["Rain"], "_lowPerformanceObject": ["StillRain", "Fog"]}],
+            "children": [{"name": "Rain"}, {"name": "StillRain", "active": false}, {"name": "Fog"}]}]})",
+                                        "town.json", roots, error))
+            return false;
+        for (auto& r : roots) s.AddRoot(std::move(r));
+        return true;
+    });
+    driver.LoadScene("スラム");
+    engine::SceneManager::SetBuilder(nullptr);
+    GameObject* town = driver.Find("Town");
+    ASSERT_NE(town, nullptr);
+    EXPECT_FALSE(town->Find("Rain")->activeSelf());
+    EXPECT_TRUE(town->Find("StillRain")->activeSelf());
+    EXPECT_TRUE(town->Find("Fog")->activeSelf());
 }

@@ -5,6 +5,8 @@
 #include "data/LocalizationInfo.h"
 #include "platform/HeadlessDriver.h"
 #include "platform/Object.h"
+#include "platform/scenefile/Reflect.h"
+#include "platform/scenefile/SceneFile.h"
 
 namespace {
 
@@ -137,4 +139,22 @@ TEST_F(LanguageViews, AdjustersShowOrHideTheirObjectPerLanguage) {
     a->Set(LANGUAGE::日本語, true);
     a->Set(LANGUAGE::韓国語, false);
     EXPECT_EQ(a->_lang, (std::vector<std::string>{"en", "ja"}));
+}
+
+TEST_F(LanguageViews, AdjustersComeFromSceneFiles) {
+    engine::HeadlessDriver driver;
+    engine::RegisterEngineComponents();
+    LanguageAdjuster::Register();
+    std::vector<std::unique_ptr<engine::GameObject>> roots;
+    std::string error;
+    ASSERT_TRUE(engine::BuildSceneFromText(R"({"roots": [{"name": "Title", "children": [
+        {"name": "JaLogo", "components": [{"type": "LanguageAdjuster", "_type": "Only", "_lang": ["ja"]}]},
+        {"name": "EnLogo", "components": [{"type": "LanguageAdjuster", "_type": "Exclusive", "_lang": ["ja", "ko"]}]}]}]})",
+                                           "title.json", roots, error))
+        << error;
+    engine::GameObject* title = engine::GameObject::Create("Canvas")->AddChild(std::move(roots[0]));
+    driver.Step();
+    EXPECT_NE(title->GetComponent<LanguageAdjusterController>(), nullptr);
+    EXPECT_FALSE(title->Find("JaLogo")->activeSelf());
+    EXPECT_TRUE(title->Find("EnLogo")->activeSelf());
 }

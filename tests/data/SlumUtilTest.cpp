@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/AppCommon.h"
 #include "app/AppConfig.h"
 #include "app/BrinwickDataIF.h"
 #include "app/BrinwickEvent.h"
@@ -137,13 +138,20 @@ TEST_F(SlumUtilTest, ADataResetClearsTheWaitAndTheHooksComeAndGo) {
     Brinwick::Event::OnResetData.Raise();
     EXPECT_EQ(ScavengeState::IsWaitingFor(), "");
 
-    // Installing twice subscribes once; after the teardown taps go unheard.
+    // Installing twice subscribes once; when the root goes away taps go unheard.
+    const std::size_t rootLists[] = {AppCommon::OnUpdate.Count(), AppCommon::OnAfterInit.Count(),
+                                     AppCommon::OnRebuild.Count()};
     SlumUtil::Install();
+    EXPECT_EQ(AppCommon::OnUpdate.Count(), rootLists[0]);
+    EXPECT_EQ(AppCommon::OnAfterInit.Count(), rootLists[1]);
+    EXPECT_EQ(AppCommon::OnRebuild.Count(), rootLists[2]);
     engine::HeadlessDriver driver;
     engine::GameObject* b = engine::GameObject::Create("売るボタン");
     Tap(b);
     EXPECT_EQ(played, (std::vector<std::string>{"ボタン押下"}));
-    SlumUtil::Teardown();
+    AppCommon::OnDestroyed.Raise();
+    EXPECT_EQ(AppCommon::OnUpdate.Count(), rootLists[0] - 1);
+    EXPECT_EQ(AppCommon::OnRebuild.Count(), rootLists[2] - 1);
     Tap(b);
     EXPECT_EQ(played.size(), 1u);
     ScavengeState::SetIsWaitingFor("ゴミ山");
