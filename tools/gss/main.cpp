@@ -14,6 +14,7 @@
 #include "data/GssText.h"
 #include "data/GssWorkbookFetch.h"
 #include "data/GssWorkbookLoader.h"
+#include "data/LanguageManager.h"
 
 namespace {
 
@@ -42,7 +43,8 @@ int Usage() {
         "usage: slumride-gss lint [--dir DIR]\n"
         "       slumride-gss tables <workbook> [table] [--dir DIR]\n"
         "       slumride-gss fetch <workbook> [--url URL] [--dir DIR] [--export DIR]\n"
-        "DIR defaults to the build's assets/masterdata.\n",
+        "DIR defaults to the build's assets/masterdata; the export DIR to Externals/翻訳/シート別\n"
+        "when the build offers languages (--export \"\" writes none).\n",
         stderr);
     return 2;
 }
@@ -91,9 +93,12 @@ int Fetch(const Args& a) {
     if (a.positional.empty()) return Usage();
     const std::string dir = Option(a, "dir", GssWorkbookLoader::DefaultDir());
     if (a.options.count("url")) GssDataHelper::SetEndpoint(a.options.at("url"));
+    // The translators' files go where they always went, once the build offers languages at all.
+    const std::string exportDir =
+        Option(a, "export", LanguageManager::AppLangList().empty() ? "" : "Externals/翻訳/シート別");
     GssWorkbookFetch::Result result;
-    if (auto err = GssWorkbookFetch::Fetch((std::filesystem::path(dir) / a.positional[0]).string(),
-                                           Option(a, "export", ""), result)) {
+    if (auto err = GssWorkbookFetch::Fetch((std::filesystem::path(dir) / a.positional[0]).string(), exportDir,
+                                           result)) {
         std::fprintf(stderr, "%s\n", err->Text().c_str());
         return 1;
     }
