@@ -2,6 +2,7 @@
 // of a large synthetic workbook, and the start-up load of every shipped workbook.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -111,14 +112,33 @@ void BM_ImportLargeWorkbook(benchmark::State& state) {
 BENCHMARK(BM_ImportLargeWorkbook)->Unit(benchmark::kMillisecond);
 
 // What start-up does: read, assemble, import and build the localization of every shipped workbook.
+// SLUMRIDE_MASTERDATA_DIR measures another folder (a branch's workbooks before they land).
 void BM_LoadShippedWorkbooks(benchmark::State& state) {
+    const char* other = std::getenv("SLUMRIDE_MASTERDATA_DIR");
+    const std::string dir = other && *other ? other : GssWorkbookLoader::DefaultDir();
+    std::size_t tables = 0;
     for (auto _ : state) {
         GssMasterData data;
-        auto err = GssWorkbookLoader::Load(GssWorkbookLoader::DefaultDir(), data);
+        auto err = GssWorkbookLoader::Load(dir, data);
+        if (err) state.SkipWithError(err->Text().c_str());
+        tables = 0;
+        for (const auto& w : data.workbooks) tables += w->SheetDic().Count();
+        benchmark::DoNotOptimize(data);
+    }
+    state.counters["tables"] = static_cast<double>(tables);
+}
+BENCHMARK(BM_LoadShippedWorkbooks)->Unit(benchmark::kMillisecond);
+
+// The records' test fixture: nine small workbooks of every layout the game reads.
+void BM_LoadFixtureWorkbooks(benchmark::State& state) {
+    const std::string dir = SLUMRIDE_ASSET_DIR "/../tests/fixtures/records/masterdata";
+    for (auto _ : state) {
+        GssMasterData data;
+        auto err = GssWorkbookLoader::Load(dir, data);
         if (err) state.SkipWithError(err->Text().c_str());
         benchmark::DoNotOptimize(data);
     }
 }
-BENCHMARK(BM_LoadShippedWorkbooks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFixtureWorkbooks)->Unit(benchmark::kMillisecond);
 
 }  // namespace
