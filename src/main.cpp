@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/SlumUtil.h"
 #include "platform/Assets.h"
 #include "platform/Engine.h"
 #include "platform/Object.h"
@@ -82,6 +83,8 @@ int main(int argc, char** argv) {
 
     std::filesystem::path prefsPath = args.prefs.empty() ? engine::DefaultPrefsPath() : std::filesystem::path(args.prefs);
     engine::SetPrefs(engine::MakeSqlitePreferences(prefsPath));
+    // Master data and the game's subscriptions; unreadable workbooks stop here, naming file and line.
+    SlumUtil::OnLoad();
 
     engine::WindowOptions window;
     window.headless = args.headless || !HasDisplay();

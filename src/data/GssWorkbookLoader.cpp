@@ -13,6 +13,7 @@
 #include "data/GssText.h"
 #include "data/LanguageManager.h"
 #include "data/LocalizationData.h"
+#include "platform/Assets.h"
 
 namespace fs = std::filesystem;
 
@@ -30,7 +31,7 @@ std::string SheetOf(const std::string& reference) {
 
 }  // namespace
 
-std::string GssWorkbookLoader::DefaultDir() { return SLUMRIDE_ASSET_DIR "/masterdata"; }
+std::string GssWorkbookLoader::DefaultDir() { return engine::AssetPath("masterdata").string(); }
 
 std::optional<GssLoadError> GssWorkbookLoader::ReadWorkbookList(const std::string& dir,
                                                                 std::vector<std::string>& names) {

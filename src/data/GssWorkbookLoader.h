@@ -38,7 +38,7 @@ struct GssMasterData {
 
 class GssWorkbookLoader {
 public:
-    // assets/masterdata of this build.
+    // masterdata/ under the asset root (SLUMRIDE_ASSETS moves it).
     static std::string DefaultDir();
     // The lookup order of workbooks.json.
     static std::optional<GssLoadError> ReadWorkbookList(const std::string& dir, std::vector<std::string>& names);

@@ -1,4 +1,4 @@
-// The author's tool as authors run it: a separate process on a scratch folder and a loopback endpoint.
+// The author's tool and the game as they are run: processes on scratch folders and a loopback endpoint.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -22,9 +22,14 @@ const std::string& Tool() {
     return path;
 }
 
-ToolRun Gss(const std::string& args) {
+const std::string& Game() {
+    static const std::string path = std::string(SLUMRIDE_BINARY_DIR) + "/slumride";
+    return path;
+}
+
+ToolRun Command(const std::string& command) {
     ToolRun r;
-    FILE* p = ::popen((Tool() + " " + args + " 2>&1").c_str(), "r");
+    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
     if (!p) return r;
     char buf[4096];
     std::size_t n;
@@ -33,6 +38,8 @@ ToolRun Gss(const std::string& args) {
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     return r;
 }
+
+ToolRun Gss(const std::string& args) { return Command(Tool() + " " + args); }
 
 std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 
@@ -74,4 +81,27 @@ TEST(GssTool, LintsFetchesAndShowsTables) {
     EXPECT_NE(failed.status, 0) << failed.out;
     EXPECT_EQ(dir.Read("W/UI.tsv"), "Key\tテキスト\nhello\tやあ<br>元気?\nbye\tまたね\n");
     EXPECT_EQ(Gss("bogus").status, 2);
+}
+
+TEST(GssTool, TheGameDoesNotStartOnUnreadableMasterData) {
+    if (!std::filesystem::exists(Game())) GTEST_SKIP() << "game not built: " << Game();
+    GssScratchDir dir;
+    // The game's own assets, but one workbook whose sheet file is not UTF-8.
+    std::filesystem::copy(SLUMRIDE_ASSET_DIR, dir.Path("assets"), std::filesystem::copy_options::recursive);
+    dir.Write("assets/masterdata/workbooks.json", R"({"workbooks": ["W"]})");
+    dir.Write("assets/masterdata/W/settings.json", R"({"SHEET_LIST": "UI"})");
+    dir.Write("assets/masterdata/W/UI.tsv", "Key\tテキスト\nok\tはい\nbad\t\xff\xfe\n");
+    const std::string run = "SLUMRIDE_ASSETS=" + Quoted(dir.Path("assets")) + " " + Game() +
+                            " --headless --frames 3 --prefs " + Quoted(dir.Path("prefs.sqlite"));
+    ToolRun broken = Command(run);
+    EXPECT_EQ(broken.status, 1) << broken.out;
+    EXPECT_NE(broken.out.find("master data cannot be read: " + dir.Path("assets/masterdata/W/UI.tsv") + ":3"),
+              std::string::npos)
+        << broken.out;
+    EXPECT_EQ(broken.out.find("ran 3 frames"), std::string::npos) << broken.out;
+
+    dir.Write("assets/masterdata/W/UI.tsv", "Key\tテキスト\nok\tはい\n");
+    ToolRun fixed = Command(run);
+    EXPECT_EQ(fixed.status, 0) << fixed.out;
+    EXPECT_NE(fixed.out.find("ran 3 frames"), std::string::npos) << fixed.out;
 }
