@@ -1,0 +1,59 @@
+#pragma once
+// Generated art: pictures drawn at start-up from small JSON definitions (vector shapes and colour
+// emoji), packed into atlas pages. The format is described in docs/art.md.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Math.h"
+#include "platform/render/Image.h"
+
+namespace engine::art {
+
+struct ArtSprite {
+    std::string name;
+    Image picture;
+    Vec2 pivot{0.5f, 0.5f};   // 0..1, y up
+    float border[4] = {0, 0, 0, 0};  // 9-slice: left, bottom, right, top (pixels)
+};
+
+// Draws an emoji about `pixels` high; an empty image when it cannot.
+using EmojiSource = std::function<Image(std::string_view emoji, int pixels)>;
+
+class ArtBook {
+public:
+    explicit ArtBook(EmojiSource emoji = {}) : _emoji(std::move(emoji)) {}
+
+    // Reads one definition file's text. On error nothing of the file is kept and `error` names the
+    // file, the sprite and the field.
+    bool Add(std::string_view json, std::string_view fileLabel, std::string& error);
+    // Every *.json under the asset folder `folder` ("art"), in name order.
+    bool AddFolder(std::string_view folder, std::string& error);
+
+    const std::vector<ArtSprite>& sprites() const { return _sprites; }
+    const ArtSprite* Find(std::string_view name) const;
+
+private:
+    EmojiSource _emoji;
+    std::vector<std::pair<std::string, Color>> _palette;
+    std::vector<ArtSprite> _sprites;
+    friend struct ArtReader;
+};
+
+struct AtlasPlacement {
+    int sprite = 0;  // index into the sprite list
+    int page = 0;
+    RectI rect;
+};
+
+struct Atlas {
+    std::vector<Image> pages;
+    std::vector<AtlasPlacement> placements;  // one per sprite, in sprite order
+};
+
+// Shelf packing, tallest first, with `padding` clear pixels around each picture (edges are
+// repeated into the padding so filtering does not bleed).
+Atlas PackAtlas(const std::vector<ArtSprite>& sprites, int pageSize = 2048, int padding = 2);
+
+}  // namespace engine::art
