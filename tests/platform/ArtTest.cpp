@@ -137,3 +137,12 @@ TEST(ArtBookTest, PackingPlacesEveryPictureOnceWithoutOverlapAcrossPages) {
         }
     }
 }
+
+TEST(ArtBookTest, ShippedDefinitionsDrawAndPack) {
+    ArtBook book;
+    std::string err;
+    ASSERT_TRUE(book.AddFolder("art", err)) << err;
+    ASSERT_NE(book.Find("ui/button"), nullptr);
+    Atlas a = PackAtlas(book.sprites());
+    EXPECT_EQ(a.placements.size(), book.sprites().size());
+}
