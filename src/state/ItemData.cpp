@@ -54,9 +54,12 @@ bool ItemData::Contains(std::string_view item) {
 std::vector<std::string> ItemData::ItemList(店舗 shop) {
     const std::string_view name = ToName(shop);
     std::vector<std::string> items;
-    for (auto& item : ItemArray()) {
-        if (Value(item, "購入/入手場所") == std::optional<std::string>(std::string(name)) && ShopData::商品追加(item, shop))
-            items.push_back(std::move(item));
+    auto keys = RecordSheets::Column(Sheet, KeyColumn);
+    auto places = RecordSheets::Column(Sheet, "購入/入手場所");
+    if (!keys || !places) return items;
+    // Two whole columns, aligned row by row, rather than a lookup per item: a town rebuild asks every shop.
+    for (std::size_t i = 0; i < keys->size() && i < places->size(); ++i) {
+        if ((*places)[i] == name && ShopData::商品追加((*keys)[i], shop)) items.push_back(std::move((*keys)[i]));
     }
     return items;
 }

@@ -28,8 +28,6 @@ Scenario::Scenario(std::string scenarioId) : id(std::move(scenarioId)) {
             if (colon == std::string::npos) continue;
             SetAttr(line.substr(0, colon), line.substr(colon + std::string_view("：").size()));
         }
-        if (auto states = RecordSheets::Column(skitSheet(), "仕様"); states && !states->empty())
-            initialState = states->front();
     }
     const auto& list = chapterIDList();
     std::size_t index = list.size();
@@ -88,14 +86,31 @@ std::string Scenario::skitSheet() const {
     return category + "/ID/" + id;
 }
 
-const std::vector<std::string>& Scenario::chapterIDList() const {
-    if (tableTitle == "一章" || tableTitle == "二章" || tableTitle == "三章A")
-        return RecordSheets::JoinedIdList({"リスト/-/一章", "リスト/-/二章", "リスト/-/三章A"});
-    return RecordSheets::IdList(listSheet());
+const std::optional<std::string>& Scenario::initialState() const {
+    if (!_initialState) {
+        _initialState.emplace();
+        if (!id.empty()) {
+            if (auto states = RecordSheets::Column(skitSheet(), "仕様"); states && !states->empty())
+                *_initialState = states->front();
+        }
+    }
+    return *_initialState;
 }
 
-int Scenario::indexInChapter() const {
-    const auto& list = chapterIDList();
+const std::vector<std::string>& Scenario::ChapterIDList(const std::string& title, const std::string& list) {
+    if (title == "一章" || title == "二章" || title == "三章A")
+        return RecordSheets::JoinedIdList({"リスト/-/一章", "リスト/-/二章", "リスト/-/三章A"});
+    return RecordSheets::IdList(list);
+}
+
+const std::vector<std::string>& Scenario::chapterIDList() const { return ChapterIDList(tableTitle, listSheet()); }
+
+int Scenario::indexInChapter() const { return IndexInChapterOf(id); }
+
+int Scenario::IndexInChapterOf(std::string_view id) {
+    const std::string title = TableTitleOf(id);
+    const bool bts = Contains(id, "BtS章") || Contains(id, "-IF-");
+    const auto& list = ChapterIDList(title, "リスト" + std::string(bts ? "_BtS" : "") + "/-/" + title);
     int index = -1;
     if (EndsWith(id, "-END")) {
         index = static_cast<int>(list.size());
@@ -107,8 +122,8 @@ int Scenario::indexInChapter() const {
             }
         }
     }
-    if (isMain()) {
-        auto chapter = 章FromName(tableTitle);
+    if (IsMainId(id)) {
+        auto chapter = 章FromName(title);
         index += 100 * (chapter ? static_cast<int>(*chapter) : -1);
     }
     return index;

@@ -15,9 +15,12 @@ public:
     std::string tableTitle;  // the chapter name, the shop name of the route, or "条件"
     std::string category;
     std::string title;
-    std::optional<std::string> initialState;  // first "仕様" cell of the conversation sheet
     // Attributes from the "仕様" cell, in first-seen order (a later line overwrites the value).
     std::vector<std::pair<std::string, std::string>> attrs;
+
+    // The first "仕様" cell of the conversation sheet (its state line), or none without that sheet;
+    // read on first ask, since most scenarios built for a question are never asked for it.
+    const std::optional<std::string>& initialState() const;
 
     bool isMain() const;
     std::string sheetSuffix() const;
@@ -40,7 +43,12 @@ public:
     static std::string RouteOf(std::string_view id);
     static std::string TableTitleOf(std::string_view id);
     static bool IsMainId(std::string_view id);
+    // indexInChapter of an id, without reading its list row.
+    static int IndexInChapterOf(std::string_view id);
 
 private:
     void SetAttr(std::string_view key, std::string value);
+    static const std::vector<std::string>& ChapterIDList(const std::string& tableTitle, const std::string& listSheet);
+
+    mutable std::optional<std::optional<std::string>> _initialState;
 };

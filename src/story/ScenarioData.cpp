@@ -70,8 +70,7 @@ std::optional<std::string> ScenarioData::StoryState() { return MainScenario().at
 
 bool ScenarioData::HasReadScenario(std::string_view id) {
     if (Scenario::TableTitleOf(id) == "条件") return HasRead::Get(id);
-    const Scenario s{std::string(id)};
-    return s.indexInChapter() < GetNextScenario(s.routeID).indexInChapter();
+    return Scenario::IndexInChapterOf(id) < Scenario::IndexInChapterOf(GetNextID(Scenario::RouteOf(id)));
 }
 
 void ScenarioData::ForEachReadable(const std::function<bool(const Scenario&)>& visit) {
@@ -169,8 +168,8 @@ std::optional<std::string> ScenarioData::SetEhon() {
 
 std::optional<std::string> ScenarioData::SceneState() {
     auto s = NextScenario(std::nullopt, std::nullopt);
-    if (!s || !s->initialState) return std::nullopt;
-    for (const auto& line : RecordText::Split(*s->initialState, "\n")) {
+    if (!s || !s->initialState()) return std::nullopt;
+    for (const auto& line : RecordText::Split(*s->initialState(), "\n")) {
         if (RecordText::StartsWith(line, "店員：")) continue;
         return RecordText::ReplaceAll(line, "少年：", "");
     }
@@ -181,7 +180,7 @@ std::optional<std::string> ScenarioData::ShopState(std::string_view shop) {
     auto s = NextScenario(std::string_view("訪問時"), shop);
     if (!s) s = NextScenario(std::string_view("条件達成時"), shop);
     if (!s) return std::nullopt;
-    return s->initialState;
+    return s->initialState();
 }
 
 bool ScenarioData::CanUnlock(std::string_view id) { return matchConditions(Scenario(std::string(id))); }

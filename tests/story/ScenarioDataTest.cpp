@@ -110,8 +110,8 @@ TEST_F(ScenarioTest, AttributesAndNumbers) {
         EXPECT_EQ(s.isNormalEnd(), c.normalEnd) << c.id;
     }
     EXPECT_TRUE(Scenario("エンドA章-1").isEnding());
-    EXPECT_EQ(Scenario("1章-1").initialState, "少年：立ち");
-    EXPECT_EQ(Scenario("1章-4").initialState, std::nullopt);  // no conversation sheet
+    EXPECT_EQ(Scenario("1章-1").initialState(), "少年：立ち");
+    EXPECT_EQ(Scenario("1章-4").initialState(), std::nullopt);  // no conversation sheet
 
     EXPECT_EQ(Scenario("1章-5").skitSheet(), "絵本/ID/1章-5");
     EXPECT_EQ(Scenario("FL-1").skitSheet(), "花屋/ID/FL-1");
