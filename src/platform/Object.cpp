@@ -12,8 +12,10 @@ namespace engine {
 
 namespace {
 CloneRemapHook g_remapHook = nullptr;
+TypeNameHook g_typeNameHook = nullptr;
 }
 void SetCloneRemapHook(CloneRemapHook hook) { g_remapHook = hook; }
+void SetTypeNameHook(TypeNameHook hook) { g_typeNameHook = hook; }
 
 // ---------------------------------------------------------------- RectTransform
 
@@ -126,6 +128,8 @@ void Component::SetEnabled(bool enabled) {
 bool Component::isActiveAndEnabled() const { return _enabled && _owner && _owner->activeInHierarchy(); }
 
 std::string_view Component::TypeName() const {
+    if (g_typeNameHook)
+        if (std::string_view registered = g_typeNameHook(*this); !registered.empty()) return registered;
     // Unregistered types answer their demangled C++ name; cached per type.
     static thread_local std::unordered_map<const std::type_info*, std::string> cache;
     const std::type_info& ti = typeid(*this);

@@ -324,5 +324,8 @@ T* Component::GetComponent() const {
 // Reference fixing for registered component types (set by the scene-file module).
 using CloneRemapHook = void (*)(Component& copy, const CloneMap& map);
 void SetCloneRemapHook(CloneRemapHook hook);
+// Registered type names for Component::TypeName (set by the scene-file module); empty when unregistered.
+using TypeNameHook = std::string_view (*)(const Component& component);
+void SetTypeNameHook(TypeNameHook hook);
 
 }  // namespace engine

@@ -26,27 +26,19 @@ public:
             return nullptr;
         }
         if (path.front() != '/') return scenefile::WalkPath(_self, path, nullptr, error);
-        std::string_view rest = path.substr(1);
-        size_t slash = rest.find('/');
-        std::string_view head = rest.substr(0, slash);
-        std::string_view tail = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
-        GameObject* top = nullptr;
-        if (Scene* s = _self->scene()) {
-            for (GameObject* r : s->GetRootGameObjects())
-                if (r->name() == head && !r->IsDestroyed()) {
-                    top = r;
-                    break;
+        return scenefile::WalkAbsolute(
+            path,
+            [&](std::string_view head) -> GameObject* {
+                if (Scene* s = _self->scene()) {
+                    for (GameObject* r : s->GetRootGameObjects())
+                        if (r->name() == head && !r->IsDestroyed()) return r;
+                    return nullptr;
                 }
-        } else {
-            GameObject* g = _self;
-            while (g->parent()) g = g->parent();
-            if (g->name() == head) top = g;
-        }
-        if (!top) {
-            error = "no object at path \"" + std::string(path) + "\"";
-            return nullptr;
-        }
-        return scenefile::WalkPath(top, tail, nullptr, error, path);
+                GameObject* g = _self;
+                while (g->parent()) g = g->parent();
+                return g->name() == head ? g : nullptr;
+            },
+            nullptr, error);
     }
 
 private:
@@ -241,7 +233,13 @@ Json ComponentJson(const Component& c, const GameObject& self) {
     out["type"] = type->name();
     if (!c.enabled()) out["enabled"] = false;
     auto pathOf = [&](const GameObject& to) { return PathFrom(self, to); };
-    for (const FieldInfo& f : type->fields()) out[f.name()] = WriteValue(f.type(), f.At(c), pathOf);
+    // Only what differs from a fresh component, as an author would write it.
+    const std::unique_ptr<Component> fresh = type->New();
+    const PathWriter none = [](const GameObject&) { return std::string(); };
+    for (const FieldInfo& f : type->fields()) {
+        Json value = WriteValue(f.type(), f.At(c), pathOf);
+        if (value != WriteValue(f.type(), f.At(*fresh), none)) out[f.name()] = std::move(value);
+    }
     return out;
 }
 

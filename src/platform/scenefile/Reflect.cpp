@@ -254,6 +254,10 @@ const EnumType* ComponentRegistry::FindEnum(const std::type_info& cpp) {
 ComponentType& ComponentRegistry::Add(std::unique_ptr<ComponentType> type) {
     auto& r = R();
     SetCloneRemapHook(&RemapReferences);
+    SetTypeNameHook([](const Component& c) -> std::string_view {
+        const ComponentType* t = ComponentRegistry::TypeOf(c);
+        return t ? std::string_view(t->name()) : std::string_view();
+    });
     Changed();
     auto named = r.byName.find(type->name());
     if (named != r.byName.end()) {
@@ -290,6 +294,10 @@ StructType& ComponentRegistry::AddStruct(std::unique_ptr<StructType> type) {
 void ComponentRegistry::AddEnum(const std::type_info& cpp, std::unique_ptr<EnumType> type) {
     auto& r = R();
     Changed();
+    if (auto it = r.enumByType.find(cpp); it != r.enumByType.end()) {
+        *it->second = std::move(*type);  // registered again: the new names replace the old in place
+        return;
+    }
     r.enumByType[cpp] = type.get();
     r.enums.push_back(std::move(type));
 }

@@ -126,25 +126,18 @@ public:
         // References written in a prefab stay inside its instance.
         const GameObject* floor = _file.prefab ? _file.root : nullptr;
         if (path.front() != '/') return WalkPath(_self, path, floor, error);
-        std::string_view rest = path.substr(1);
-        size_t slash = rest.find('/');
-        std::string_view head = rest.substr(0, slash);
-        std::string_view tail = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
-        GameObject* top = nullptr;
-        if (_file.roots) {
-            for (auto& r : *_file.roots)
-                if (r->name() == head) {
-                    top = r.get();
-                    break;
+        return scenefile::WalkAbsolute(
+            path,
+            [&](std::string_view head) -> GameObject* {
+                if (_file.roots) {
+                    for (auto& r : *_file.roots)
+                        if (r->name() == head) return r.get();
+                } else if (_file.prefab && _file.root && head == _file.rootName) {
+                    return _file.root;
                 }
-        } else if (_file.prefab && _file.root && head == _file.rootName) {
-            top = _file.root;
-        }
-        if (!top) {
-            error = "no object at path " + Quote(path);
-            return nullptr;
-        }
-        return WalkPath(top, tail, floor, error, path);
+                return nullptr;
+            },
+            floor, error);
     }
 
 private:

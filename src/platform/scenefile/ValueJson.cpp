@@ -378,6 +378,19 @@ GameObject* WalkPath(GameObject* from, std::string_view path, const GameObject* 
     return cur;
 }
 
+GameObject* WalkAbsolute(std::string_view path, const std::function<GameObject*(std::string_view name)>& root,
+                         const GameObject* floor, std::string& error) {
+    std::string_view rest = path.substr(1);
+    size_t slash = rest.find('/');
+    GameObject* top = root(rest.substr(0, slash));
+    if (!top) {
+        error = "no object at path " + Quote(path);
+        return nullptr;
+    }
+    return WalkPath(top, slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1), floor, error,
+                    path);
+}
+
 std::string RelativePath(const GameObject& from, const GameObject& to) {
     if (&from == &to) return ".";
     std::unordered_set<const GameObject*> up;

@@ -11,7 +11,7 @@
 
 namespace engine::scenefile {
 
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;
 
 // Finds the object a reference path names, from the place the reference was written.
 class RefResolver {
@@ -41,6 +41,9 @@ std::string Got(const Json& j);
 // `shown` is the path as the author wrote it, for the error.
 GameObject* WalkPath(GameObject* from, std::string_view path, const GameObject* floor, std::string& error,
                      std::string_view shown = {});
+// "/Root/A/B": `root` finds the top object by its name (null: none); the rest walks down from there.
+GameObject* WalkAbsolute(std::string_view path, const std::function<GameObject*(std::string_view name)>& root,
+                         const GameObject* floor, std::string& error);
 // The path from `from` to `to` ("." for the same object), or empty when they share no tree.
 std::string RelativePath(const GameObject& from, const GameObject& to);
 
