@@ -7,6 +7,7 @@
 #include "platform/Preferences.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
+#include "platform/scenefile/SceneFile.h"
 
 namespace engine {
 
@@ -19,6 +20,7 @@ HeadlessDriver::HeadlessDriver(Options options) : _options(options) {
     _clock = clock.get();
     SetClock(std::move(clock));
     Random().Seed(_options.seed);
+    InstallSceneFileBuilder();
 }
 
 HeadlessDriver::~HeadlessDriver() {

@@ -38,7 +38,8 @@ public:
     double frameSeconds() const { return _options.frameSeconds; }
     FakeClock& clock() { return *_clock; }
 
-    // Loads a scene by name through the scene manager and runs the frame that activates it.
+    // Loads a scene by name through the scene manager and runs the frame that activates it. The driver
+    // starts with scene files as the scene builder (assets/scenes/<name>.json under the asset root).
     Scene* LoadScene(std::string_view name);
     // "Root/Child" in any loaded scene (the persistent one included), inactive objects included.
     static GameObject* Find(std::string_view path);

@@ -152,7 +152,6 @@ TEST_F(SceneFileLoadTest, PrefabErrorsNameTheFileAndTheInstance) {
 
 TEST_F(SceneFileLoadTest, LoadSceneBuildsTheFileAndComponentsSeeTheirLifecycleInOrder) {
     HeadlessDriver driver;
-    InstallSceneFileBuilder();
     Scene* town = driver.LoadScene("Town");
     ASSERT_NE(town, nullptr);
     ASSERT_EQ(SceneManager::GetActiveScene(), town);
@@ -184,7 +183,6 @@ TEST_F(SceneFileLoadTest, LoadSceneBuildsTheFileAndComponentsSeeTheirLifecycleIn
 
 TEST_F(SceneFileLoadTest, AFailedLoadReportsTheFile) {
     HeadlessDriver driver;
-    InstallSceneFileBuilder();
     auto op = SceneManager::LoadScene("NoSuchScene");
     driver.Step(2);
     EXPECT_NE(op->error().find("scenefiles/scenes/NoSuchScene.json"), std::string::npos) << op->error();
@@ -195,7 +193,6 @@ TEST_F(SceneFileLoadTest, AFailedLoadReportsTheFile) {
 
 TEST_F(SceneFileLoadTest, InstantiatedCopiesPointIntoThemselves) {
     HeadlessDriver driver;
-    InstallSceneFileBuilder();
     Scene* town = driver.LoadScene("Town");
     ASSERT_NE(town, nullptr);
     GameObject* go = town->Find("Canvas/Go");

@@ -76,7 +76,6 @@ TEST_F(SceneFileSaveTest, ValuesAreWrittenInTheirShortestExactForm) {
 
 TEST_F(SceneFileSaveTest, ALoadedSceneSavesAsASceneFile) {
     HeadlessDriver driver;
-    InstallSceneFileBuilder();
     Scene* town = driver.LoadScene("Town");
     ASSERT_NE(town, nullptr);
     std::string saved = SceneToJson(*town);
