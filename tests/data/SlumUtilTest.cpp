@@ -11,7 +11,9 @@
 #include "data/GssScratch.h"
 #include "data/SlumUtil.h"
 #include "fixtures/records/RecordsFixture.h"
+#include "platform/Engine.h"
 #include "platform/HeadlessDriver.h"
+#include "platform/Tween.h"
 #include "platform/Log.h"
 #include "platform/Object.h"
 #include "services/Analytics.h"
@@ -192,4 +194,21 @@ TEST(SlumUtilLoad, AWorkbookThatCannotBeReadStopsTheStartWithFileAndLine) {
     EXPECT_EQ(GssDataHelper::Workbooks(), before);  // nothing half-installed
     EXPECT_EXIT(SlumUtil::OnLoad(dir.root.string()), ::testing::ExitedWithCode(1),
                 "master data cannot be read: .*W/settings.json:3");
+}
+
+TEST_F(SlumUtilTest, DelayedSoundsRunOnRealTimeUnderTheTownId) {
+    engine::HeadlessDriver driver;
+    engine::Time::SetTimeScale(0);  // a paused game still plays them
+    SlumUtil::PlaySoundDelayed("ボタン押下", 0.5);
+    driver.Advance(0.3);
+    EXPECT_TRUE(played.empty());
+    driver.Advance(0.3);
+    EXPECT_EQ(played, (std::vector<std::string>{"ボタン押下"}));
+
+    SlumUtil::PlaySoundDelayed("ボタン押下_紙", 0.5);
+    EXPECT_EQ(engine::Tweens::Kill("SlumScene"), 1);
+    driver.Advance(1);
+    EXPECT_EQ(played.size(), 1u);
+    EXPECT_FALSE(SlumUtil::PlaySound("ない音"));
+    engine::Time::SetTimeScale(1);
 }
