@@ -15,6 +15,7 @@
 #include "platform/Object.h"
 #include "platform/Tween.h"
 #include "services/Analytics.h"
+#include "services/SoundManager.h"
 #include "state/GameState.h"
 #include "state/ItemData.h"
 #include "state/RecordSheets.h"
@@ -138,8 +139,8 @@ void SlumUtil::OnClick(const std::string& operation, engine::GameObject* click, 
 }
 
 bool SlumUtil::PlaySound(std::string_view soundName) {
-    const auto& player = H().soundPlayer;
-    return player && player(soundName);
+    if (const auto& player = H().soundPlayer) return player(soundName);
+    return SoundManager::PlaySE(soundName, 1);
 }
 
 void SlumUtil::PlaySoundDelayed(std::string soundName, double delay) {

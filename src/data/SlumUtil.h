@@ -44,11 +44,11 @@ public:
     // Empty: the tap is not heard. `report` says whether the tap is sent to analytics.
     static std::string TapSound(std::string_view name, bool inBook, bool& report);
 
-    // Plays a sound effect at volume 1; whether such a sound exists.
+    // Plays a sound effect at volume 1 through the sound manager; whether such a sound exists.
     static bool PlaySound(std::string_view soundName);
     // Plays it after `delay` seconds of real time (tween id "SlumScene").
     static void PlaySoundDelayed(std::string soundName, double delay = 0);
-    // Where sound effects go until the sound manager plays them (none: no sound exists).
+    // Sends sound effects elsewhere than the sound manager (none: back to it). For tools and tests.
     static void SetSoundPlayer(std::function<bool(std::string_view)> player);
 
     // The "Value" under `key` of sheet "数値データ/" + type as a number; 0 with a logged error when it is

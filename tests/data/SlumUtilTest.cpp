@@ -18,6 +18,9 @@
 #include "platform/Object.h"
 #include "services/Analytics.h"
 #include "services/AnalyticsRecorder.h"
+#include "services/SoundEffect.h"
+#include "services/SoundManager.h"
+#include "services/SoundTestFixture.h"
 #include "state/ScavengeState.h"
 
 namespace {
@@ -211,4 +214,19 @@ TEST_F(SlumUtilTest, DelayedSoundsRunOnRealTimeUnderTheTownId) {
     EXPECT_EQ(played.size(), 1u);
     EXPECT_FALSE(SlumUtil::PlaySound("ない音"));
     engine::Time::SetTimeScale(1);
+}
+
+namespace {
+using SlumUtilSound = sound_test::SoundFixture;
+}
+
+TEST_F(SlumUtilSound, TapsAreHeardThroughTheSoundManager) {
+    auto* root = engine::GameObject::Create("AppCommon");
+    auto* manager = root->AddComponent<SoundManager>();
+    EXPECT_FALSE(SlumUtil::PlaySound("ボタン押下_ない"));
+    engine::GameObject* sell = engine::GameObject::Create("売るボタン");
+    SlumUtil::OnClick("Tap", sell, "True");
+    EXPECT_EQ(manager->se()->source().PlayingOneShots(), 1);
+    SlumUtil::OnClick("Tap", sell, "False");
+    EXPECT_EQ(manager->se()->source().PlayingOneShots(), 1);
 }
