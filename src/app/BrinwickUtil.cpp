@@ -9,11 +9,20 @@
 #include <random>
 
 #include "app/AppConfig.h"
+#include "app/BrinwickAttributes.h"
 #include "platform/Object.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
 
 namespace Brinwick::Util {
+
+std::string GetTitle(std::string_view member) {
+    if (const TypeInfo* info = Attributes::Find(member))
+        for (const Attribute& a : info->attributes)
+            if (a.type == AttributeType::Title) return a.value;
+    const std::size_t dot = member.rfind('.');
+    return std::string(dot == std::string_view::npos ? member : member.substr(dot + 1));
+}
 
 std::string GetHierarchyPath(const engine::GameObject* object) {
     std::vector<const std::string*> names;

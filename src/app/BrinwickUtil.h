@@ -12,6 +12,10 @@ class GameObject;
 
 namespace Brinwick::Util {
 
+// The title label of a labelled member ("BrinwickSettings.BGM"), else the member's own name (the part
+// after the class).
+std::string GetTitle(std::string_view member);
+
 // The names of the object and its parents from the topmost down, joined with "/"; empty for none.
 std::string GetHierarchyPath(const engine::GameObject* object);
 // Loads the active scene again by its name.

@@ -80,6 +80,13 @@ TEST(BrinwickUtil, DeviceModelNamesComeFromTheTableElseTheIdentifier) {
     EXPECT_EQ(Brinwick::Util::GetPlayerPrefsRawData(), "");
 }
 
+TEST(BrinwickUtil, TitlesOfLabelledMembersElseTheirName) {
+    EXPECT_EQ(Brinwick::Util::GetTitle("BrinwickSettings.BGM"), "BGM ON/OFF");
+    EXPECT_EQ(Brinwick::Util::GetTitle("ItemData.Has"), "所持アイテム");
+    EXPECT_EQ(Brinwick::Util::GetTitle("PlayerData.Deru"), "Deru");
+    EXPECT_EQ(Brinwick::Util::GetTitle("Deru"), "Deru");
+}
+
 TEST(BrinwickUtil, ReloadSceneLoadsTheActiveSceneAgain) {
     engine::HeadlessDriver driver;
     int built = 0;
