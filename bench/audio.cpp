@@ -51,12 +51,24 @@ BENCHMARK_CAPTURE(BM_RenderClip, Going_Loop_bpm205, "Going_Loop_bpm205")->Unit(b
 BENCHMARK_CAPTURE(BM_RenderClip, button, "ボタン押下")->Unit(benchmark::kMillisecond);
 
 // Everything the game can play, from loading the definitions to the last sample, on the workers.
+// Also reports the memory the rendered sounds hold (float PCM), music and effects apart.
 void BM_PrepareAll(benchmark::State& state) {
+    double music = 0, effects = 0;
     for (auto _ : state) {
         auto lib = engine::SoundLibrary::Load(kSoundDir);
         lib->PrepareAll();
         lib->WaitForRendering();
+        state.PauseTiming();
+        music = effects = 0;
+        for (const auto& name : lib->Names()) {
+            auto clip = lib->Clip(name);
+            const double bytes = static_cast<double>(clip->Frames()) * clip->Channels() * sizeof(float);
+            (lib->IsMusic(name) ? music : effects) += bytes;
+        }
+        state.ResumeTiming();
     }
+    state.counters["music_MB"] = music / 1e6;
+    state.counters["effects_MB"] = effects / 1e6;
 }
 BENCHMARK(BM_PrepareAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 
