@@ -163,7 +163,9 @@ TEST_F(ShippedWorkbooks, EveryListedScenarioHasItsSheet) {
     for (const auto& [id, s] : scenarios) {
         if (s.category.empty() || s.category == "目標") continue;
         const bool bts = StartsWith(s.list, "リスト_BtS/");
-        const std::string sheet = s.category == "絵本" ? "絵本/ID/" + id
+        // The ending scene reads its closing book from the picture-book sheet of the same id.
+        const bool book = s.category == "絵本" || s.category == "エンディング";
+        const std::string sheet = book ? "絵本/ID/" + id
                                   : bts               ? "店会話/" + s.category + "/" + id
                                                       : s.category + "/ID/" + id;
         const GssTable* t = Brinwick::Gss::GetTable(sheet);

@@ -665,7 +665,8 @@ def check_action(story, act, where, ids, ehon_parts):
 
 def skit_sheet(e):
     cat, sid = e["category"], e["id"]
-    if cat == "絵本":
+    # The ending scene reads its closing book from the picture-book sheet.
+    if cat in ("絵本", "エンディング"):
         return "絵本/ID/" + sid
     if "BtS章" in sid or "-IF-" in sid:
         return "店会話/%s/%s" % (cat, sid)
@@ -715,7 +716,7 @@ def check_story(story):
             story.problem(w, "bad mission level " + a["ミッションLV"])
         if e["category"] and e["category"] != "目標":
             sheet = skit_sheet(e)
-            if e["category"] == "絵本":
+            if e["category"] in ("絵本", "エンディング"):
                 if sheet not in story.ehon:
                     story.problem(w, "no picture book " + sheet)
             elif sheet not in story.talk:
