@@ -1,0 +1,136 @@
+// Text drawn for real by SDL's software renderer into memory (no display needed): glyph pixels land
+// where the layout says, in their colour; emoji keep their own colours; marks, letter-by-letter
+// appearing and per-character alpha show; the atlas survives a change of device.
+#include <gtest/gtest.h>
+
+#include "platform/render/RenderDevice.h"
+#include "platform/render/Text.h"
+
+using namespace engine;
+
+namespace {
+
+std::unique_ptr<RenderDevice> Offscreen() {
+    WindowOptions o;
+    o.offscreen = true;
+    o.size = {1920, 1080};
+    std::string err;
+    auto d = MakeSdlRenderDevice(o, &err);
+    EXPECT_TRUE(d) << err;
+    return d;
+}
+
+struct Ink {
+    int pixels = 0, coloured = 0;
+    double r = 0, g = 0, b = 0;
+};
+
+// Pixels in `area` of `img` that differ from the black background.
+Ink InkIn(const Image& img, RectI area) {
+    Ink ink;
+    for (int y = area.y; y < area.y + area.height; ++y)
+        for (int x = area.x; x < area.x + area.width; ++x) {
+            std::uint32_t p = img.PixelRGBA(x, y);
+            int r = p >> 24, g = (p >> 16) & 0xff, b = (p >> 8) & 0xff;
+            if (r + g + b < 60) continue;
+            ++ink.pixels;
+            ink.r += r;
+            ink.g += g;
+            ink.b += b;
+            if (std::abs(r - g) > 40 || std::abs(g - b) > 40 || std::abs(r - b) > 40) ++ink.coloured;
+        }
+    if (ink.pixels) {
+        ink.r /= ink.pixels;
+        ink.g /= ink.pixels;
+        ink.b /= ink.pixels;
+    }
+    return ink;
+}
+
+RectI Px(Rect r) { return {int(r.x), int(r.y), int(r.width + 1), int(r.height + 1)}; }
+
+class RenderTextDraw : public ::testing::Test {
+protected:
+    void SetUp() override {
+        d = Offscreen();
+        ASSERT_TRUE(d);
+    }
+    static TextStyle Size(float px) {
+        TextStyle s;
+        s.size = px;
+        return s;
+    }
+    TextSystem ts{FontTable::Discover()};
+    std::unique_ptr<RenderDevice> d;
+};
+
+}  // namespace
+
+TEST_F(RenderTextDraw, GlyphsLandWhereTheLayoutPutsThem) {
+    auto l = ts.Layout("日<color=#FF0000>本</color>😀", Size(80), {});
+    ASSERT_EQ(l->glyphs.size(), 3u);
+    d->BeginFrame(Color::Black());
+    ts.DrawAt(*d, *l, {100, 100});
+    Image shot = d->CaptureScreen();
+    auto at = [&](int g) {
+        Rect r = l->glyphs[g].rect;
+        r.x += 100;
+        r.y += 100;
+        return InkIn(shot, Px(r));
+    };
+    Ink white = at(0), red = at(1), emoji = at(2);
+    EXPECT_GT(white.pixels, 300);
+    EXPECT_GT(white.r, 200);
+    EXPECT_GT(white.b, 200);
+    EXPECT_GT(red.pixels, 300);
+    EXPECT_GT(red.r, 200);
+    EXPECT_LT(red.g, 30);
+    EXPECT_GT(emoji.coloured, 500);  // its own yellow, not the text colour
+    // Nothing outside the text's bounds.
+    EXPECT_EQ(InkIn(shot, {0, 0, 1920, 95}).pixels, 0);
+    EXPECT_EQ(InkIn(shot, {int(100 + l->size.x) + 4, 0, 600, 1080}).pixels, 0);
+    EXPECT_GT(ts.GetStats().rasterized, 2);
+    d->Present();
+}
+
+TEST_F(RenderTextDraw, MarksLettersAndPerCharacterAlpha) {
+    auto l = ts.Layout("ABC<mark=#00FF0080>DE</mark>", Size(60), {});
+    d->BeginFrame(Color::Black());
+    ts.DrawAt(*d, *l, {0, 0});
+    Image shot = d->CaptureScreen();
+    const Rect m = l->marks.at(0).rect;
+    // Mid-mark, between letters or over them, the half green shows everywhere.
+    const RectI inner = Px({m.x + 2, m.y + 2, m.width - 4, m.height - 4});
+    Ink mark = InkIn(shot, inner);
+    EXPECT_GT(mark.g, 100);
+    EXPECT_EQ(mark.pixels, inner.width * inner.height);
+
+    // Letter by letter: only the first two characters; per-character alpha hides the first.
+    d->BeginFrame(Color::Black());
+    const Color alpha[] = {Color::Clear()};
+    ts.Draw(*d, *l, Affine2{}, {.visibleCharacters = 2, .charColors = alpha});
+    shot = d->CaptureScreen();
+    auto ink = [&](int c) { return InkIn(shot, Px(l->chars[c].box)).pixels; };
+    EXPECT_EQ(ink(0), 0);
+    EXPECT_GT(ink(1), 100);
+    EXPECT_EQ(ink(2), 0);
+    EXPECT_EQ(ink(3), 0);  // the mark waits for its characters
+    d->Present();
+}
+
+TEST_F(RenderTextDraw, AtlasFollowsANewDevice) {
+    d.reset();
+    auto l = ts.Layout("ok", Size(60), {});
+    auto headless = MakeHeadlessRenderDevice();
+    headless->BeginFrame();
+    ts.DrawAt(*headless, *l, {0, 0});
+    headless->Present();
+    for (int round = 0; round < 2; ++round) {
+        d = Offscreen();
+        ASSERT_TRUE(d);
+        d->BeginFrame(Color::Black());
+        ts.DrawAt(*d, *l, {0, 0});
+        EXPECT_GT(InkIn(d->CaptureScreen(), Px(l->bounds)).pixels, 200) << round;
+        d->Present();
+    }
+}
