@@ -15,6 +15,10 @@ class RenderSdlWindow : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+        // Video stays up for the whole run: SDL unloads the X11 libraries when it quits, which
+        // would turn their caches into unreadable leak reports.
+        static const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        ASSERT_TRUE(video) << SDL_GetError();
         WindowOptions o;
         o.size = {960, 540};
         o.vsync = false;

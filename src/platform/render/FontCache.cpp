@@ -34,7 +34,8 @@ struct FontCache::Mapped {
 
 FontCache::FontCache(const FontTable& table) : _table(table) {
     _files.resize(table.Faces().size());
-    if (TTF_WasInit() == 0 && TTF_Init() != 0) LogError(std::string("FontCache: SDL_ttf: ") + TTF_GetError());
+    // SDL_ttf counts its initializations: every cache holds one until it closes its fonts.
+    if (TTF_Init() != 0) LogError(std::string("FontCache: SDL_ttf: ") + TTF_GetError());
     else _ttfInit = true;
 }
 

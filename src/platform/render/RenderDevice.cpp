@@ -12,6 +12,12 @@ namespace {
 
 std::atomic<std::uint64_t> g_nextDeviceId{1};
 
+// SDL's software renderer turns quads split along the 1–3 diagonal into rectangle fills and blits.
+// For plain colour that is about four times faster than rasterizing the two triangles; for textured
+// quads (tinted, blended) its blit is ten times slower, so those are split the other way.
+constexpr int kFillQuad[6] = {0, 1, 3, 1, 2, 3};
+constexpr int kTexturedQuad[6] = {0, 1, 2, 0, 2, 3};
+
 RectI Intersect(RectI a, RectI b) {
     int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
     int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
@@ -66,8 +72,7 @@ TexturePtr RenderDevice::CreateRenderTarget(int width, int height) {
 void RenderDevice::BeginFrame(Color clear) {
     _stats = {};
     SetRenderTarget(nullptr);
-    ClearTarget(Color::Black());
-    if (clear != Color::Black()) FillRect({0, 0, kDesignSize.x, kDesignSize.y}, clear, BlendMode::Opaque);
+    Clear(clear);
 }
 
 void RenderDevice::Present() {
@@ -92,8 +97,10 @@ void RenderDevice::Clear(Color color) {
         ClearTarget(color);
         return;
     }
-    ClearTarget(Color::Black());
-    FillRect({0, 0, kDesignSize.x, kDesignSize.y}, color, BlendMode::Opaque);
+    const IntSize out = OutputSize();
+    const bool bars = _viewport.pixels != RectI{0, 0, out.width, out.height};
+    ClearTarget(bars ? Color::Black() : color);
+    if (bars) FillRect({0, 0, kDesignSize.x, kDesignSize.y}, color, BlendMode::Opaque);
 }
 
 RectI RenderDevice::TargetPixels() const {
@@ -199,8 +206,7 @@ void RenderDevice::DrawQuad(const Texture* tex, Rect d, Rect uv, Color tint, Ble
         {{d.x + d.width, d.y + d.height}, {uv.x + uv.width, uv.y + uv.height}, tint},
         {{d.x, d.y + d.height}, {uv.x, uv.y + uv.height}, tint},
     };
-    static constexpr int idx[6] = {0, 1, 2, 0, 2, 3};
-    DrawTriangles(tex, v, idx, blend);
+    DrawTriangles(tex, v, tex ? kTexturedQuad : kFillQuad, blend);
 }
 
 void RenderDevice::DrawQuad(const Texture* tex, const Affine2& xf, Rect l, Rect uv, Color tint, BlendMode blend) {
@@ -210,8 +216,7 @@ void RenderDevice::DrawQuad(const Texture* tex, const Affine2& xf, Rect l, Rect 
         {xf.Apply({l.x + l.width, l.y + l.height}), {uv.x + uv.width, uv.y + uv.height}, tint},
         {xf.Apply({l.x, l.y + l.height}), {uv.x, uv.y + uv.height}, tint},
     };
-    static constexpr int idx[6] = {0, 1, 2, 0, 2, 3};
-    DrawTriangles(tex, v, idx, blend);
+    DrawTriangles(tex, v, tex ? kTexturedQuad : kFillQuad, blend);
 }
 
 Image RenderDevice::ReadPixels(std::optional<Rect> area) {
