@@ -200,8 +200,11 @@ std::optional<std::string> SlumText::ConvertTag(std::optional<std::string> baseT
 
 std::string SlumText::ToLocalizedShop(std::string_view tag, std::string baseText, std::string_view type,
                                       std::string_view target) {
+    // An empty target (no recommended shop) names nobody; looked up, it would find a row without a key.
     const std::string name =
-        RecordSheets::Localized(RecordSheets::Data("コリベ/呼称/" + Str(type), target, "本文 (7文字)", "店").value_or(""));
+        target.empty() ? std::string()
+                       : RecordSheets::Localized(
+                             RecordSheets::Data("コリベ/呼称/" + Str(type), target, "本文 (7文字)", "店").value_or(""));
     return ReplaceAll(std::move(baseText), tag, name);
 }
 

@@ -2,14 +2,14 @@
 
 #include "app/BrinwickEvent.h"
 #include "app/BrinwickSettings.h"
+#include "data/SlumUtil.h"
 #include "platform/Object.h"
 #include "platform/Scene.h"
-#include "services/Analytics.h"
 
 namespace RecordFrame {
 
 void SendAnalyticsEvent(std::string_view event1, std::string_view event2, std::string_view event3) {
-    Analytics::SendEvent(event1, event2, event3);
+    SlumUtil::SendAnalyticsEvent(event1, event2, event3);
 }
 
 void RaiseGameEvent(std::string_view kind, std::string_view text) {

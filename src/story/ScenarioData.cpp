@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/BrinwickDebug.h"
 #include "platform/Log.h"
 #include "state/DroneTimers.h"
 #include "state/GameState.h"
@@ -381,6 +382,7 @@ void ScenarioData::Restart(int chapterNumber) {
             HasReadEnding::Set("エンドB", true);
         }
     }
+    Brinwick::Debug::RebuildMenu();
 }
 
 void ScenarioData::OnChapterChanged() {
