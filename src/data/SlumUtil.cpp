@@ -86,6 +86,8 @@ void SlumUtil::Install() {
     h.userAction = Brinwick::Event::OnUserAction.Add(&SlumUtil::OnClick);
     h.resetData = Brinwick::Event::OnResetData.Add(&SlumUtil::Reset);
     Brinwick::DataIF::SetSaveData(std::make_unique<SaveDataIF>());
+    // An imported "SC:IDs[<id>]=True" line sets that scenario as its route's next one.
+    SaveData::SetNextIDHandler([](const std::string& id) { ScenarioData::SetNextID(id); });
     h.installed = true;
 }
 
