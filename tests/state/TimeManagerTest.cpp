@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/AppCommon.h"
 #include "app/AppTestEnvironment.h"
+#include "app/BrinwickAttributes.h"
 #include "app/SpeedManager.h"
 #include "app/TimeExtensions.h"
 #include "platform/Engine.h"
@@ -280,6 +282,31 @@ TEST(TimeManagerComponent, TheFrameLoopDrivesTheClocks) {
     SpeedManager::Play(false);
     driver.Step(50);
     EXPECT_GT(TM::Get(T::TotalG), game);
+}
+
+// The application root finds the timers by their marker and adds them on the fourth frame of start-up.
+TEST(TimeManagerComponent, TheRootAddsTheTimersAsADefaultComponent) {
+    engine::HeadlessDriver driver({.frameSeconds = 0.02});
+    SpeedManager::Init();
+    AppCommon::ResetForTests();
+    // Only the timers: the other services stay out of this test.
+    std::vector<std::pair<const char*, std::function<engine::Component*(engine::GameObject&)>>> others;
+    for (const char* name : {"CloudHelper", "SceneChanger", "SoundManager"})
+        others.emplace_back(name, Brinwick::Attributes::SetComponentFactory(name, nullptr));
+
+    AppCommon::Initialize();
+    driver.Step(2);
+    EXPECT_EQ(AppCommon::Instance()->GetComponent<TM>(), nullptr);
+    EXPECT_FALSE(engine::Prefs().HasKey("LastUpdate"));
+    driver.Step();
+    ASSERT_NE(AppCommon::Instance()->GetComponent<TM>(), nullptr);
+    EXPECT_EQ(TM::LastUpdate(), TE::UtcNowTicks());
+    driver.Step(50);
+    EXPECT_GT(TM::Get(T::TotalG), 0);
+    EXPECT_TRUE(AppCommon::isInitialized());
+
+    for (auto& [name, f] : others) Brinwick::Attributes::SetComponentFactory(name, f);
+    AppCommon::ResetForTests();
 }
 
 }  // namespace
