@@ -1,12 +1,16 @@
 #include "platform/HeadlessDriver.h"
 
 #include <memory>
+#include <optional>
 
 #include "platform/Engine.h"
 #include "platform/Object.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
+#include "platform/render/RenderDevice.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/scenefile/SceneFile.h"
 
 namespace engine {
@@ -59,6 +63,58 @@ GameObject* HeadlessDriver::Find(std::string_view path) {
     for (int i = 0; i < SceneManager::sceneCount(); ++i)
         if (auto* g = SceneManager::GetSceneAt(i)->Find(path)) return g;
     return SceneManager::Persistent().Find(path);
+}
+
+namespace {
+std::optional<Vec2> CentreOf(std::string_view path) {
+    GameObject* g = HeadlessDriver::Find(path);
+    if (!g || !g->activeInHierarchy() || !ui::UiDevice()) return std::nullopt;
+    return ui::UiSystem::ScreenPointOf(*g);
+}
+void Push(InputEventType type, Vec2 screen) {
+    ui::UiDevice()->PushEvent(InputEvent::Pointer(type, ui::Screen::ToDesign(screen)));
+}
+}  // namespace
+
+void HeadlessDriver::TapAt(Vec2 screen) {
+    if (!ui::UiDevice()) return;
+    Push(InputEventType::PointerDown, screen);
+    Step();
+    Push(InputEventType::PointerUp, screen);
+    Step();
+}
+
+bool HeadlessDriver::Tap(std::string_view path) {
+    auto p = CentreOf(path);
+    if (!p) return false;
+    TapAt(*p);
+    return true;
+}
+
+bool HeadlessDriver::Drag(std::string_view path, Vec2 by, int frames) {
+    auto p = CentreOf(path);
+    if (!p) return false;
+    frames = frames < 1 ? 1 : frames;
+    Push(InputEventType::PointerDown, *p);
+    Step();
+    for (int i = 1; i <= frames; ++i) {
+        Push(InputEventType::PointerMove, *p + by * (float(i) / float(frames)));
+        Step();
+    }
+    Push(InputEventType::PointerUp, *p + by);
+    Step();
+    return true;
+}
+
+bool HeadlessDriver::Hold(std::string_view path, double seconds) {
+    auto p = CentreOf(path);
+    if (!p) return false;
+    Push(InputEventType::PointerDown, *p);
+    Step();
+    Advance(seconds);
+    Push(InputEventType::PointerUp, *p);
+    Step();
+    return true;
 }
 
 }  // namespace engine

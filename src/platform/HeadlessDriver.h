@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/Clock.h"
+#include "platform/Math.h"
 
 namespace engine {
 
@@ -43,6 +44,18 @@ public:
     Scene* LoadScene(std::string_view name);
     // "Root/Child" in any loaded scene (the persistent one included), inactive objects included.
     static GameObject* Find(std::string_view path);
+
+    // Pointer input through the UI system's device queue, the path players' taps take (needs
+    // ui::InstallUi). Positions are the object's centre on the screen; false when the object is
+    // missing, inactive or on no canvas or camera.
+    // Down, one frame, up, one frame.
+    bool Tap(std::string_view path);
+    // Down at the centre, `frames` moves along `by` (screen units, y up), up at the end.
+    bool Drag(std::string_view path, Vec2 by, int frames = 10);
+    // Down, `seconds` of frames, up.
+    bool Hold(std::string_view path, double seconds);
+    // The same at a screen point (y up).
+    void TapAt(Vec2 screen);
 
 private:
     Options _options;

@@ -1,6 +1,7 @@
 // The engine's own component types, as scene files name them.
 #include "platform/anim/Animation.h"
 #include "platform/scenefile/Reflect.h"
+#include "platform/ui/UiComponents.h"
 
 namespace engine {
 
@@ -17,6 +18,7 @@ void RegisterEngineComponents() {
         .Field("playOnAwake", &TimelinePlayer::playOnAwake)
         .Field("updateUnscaled", &TimelinePlayer::updateUnscaled)
         .Field("wrap", &TimelinePlayer::wrap);
+    ui::RegisterUiComponents();
 }
 
 }  // namespace engine

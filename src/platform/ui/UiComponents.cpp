@@ -1,0 +1,132 @@
+// The UI component types as scene files name them.
+#include "platform/ui/UiComponents.h"
+
+#include "platform/scenefile/Reflect.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/World.h"
+
+namespace engine::ui {
+
+void RegisterUiComponents() {
+    RegisterTextValue<SpriteRef>(
+        "Sprite",
+        [](std::string_view text, SpriteRef& out, std::string&) {
+            // A sprite generated later is found when first drawn.
+            out = SpriteRef();
+            out.name = std::string(text);
+            out.sprite = SpriteLibrary::Find(text);
+            return true;
+        },
+        [](const SpriteRef& s) { return s.name; });
+    if (!ComponentRegistry::FindStruct(typeid(Rect)))
+        RegisterStruct<Rect>("Rect").Field("x", &Rect::x).Field("y", &Rect::y).Field("width", &Rect::width).Field(
+            "height", &Rect::height);
+    RegisterStruct<RectOffset>("RectOffset")
+        .Field("left", &RectOffset::left)
+        .Field("right", &RectOffset::right)
+        .Field("top", &RectOffset::top)
+        .Field("bottom", &RectOffset::bottom);
+
+    RegisterEnum<RenderMode>("RenderMode", {{"Overlay", RenderMode::Overlay}, {"Camera", RenderMode::Camera}});
+    RegisterComponent<Canvas>("Canvas")
+        .Field("renderMode", &Canvas::renderMode)
+        .Field("sortingOrder", &Canvas::sortingOrder)
+        .Field("overrideSorting", &Canvas::overrideSorting)
+        .Field("worldCamera", &Canvas::worldCamera);
+    RegisterComponent<CanvasGroup>("CanvasGroup")
+        .Field("alpha", &CanvasGroup::alpha)
+        .Field("interactable", &CanvasGroup::interactable)
+        .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
+        .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+    RegisterEnum<ScaleMode>("ScaleMode", {{"ConstantPixelSize", ScaleMode::ConstantPixelSize},
+                                          {"ScaleWithScreenSize", ScaleMode::ScaleWithScreenSize}});
+    RegisterComponent<CanvasScaler>("CanvasScaler")
+        .Field("uiScaleMode", &CanvasScaler::uiScaleMode)
+        .Field("scaleFactor", &CanvasScaler::scaleFactor)
+        .Field("referenceResolution", &CanvasScaler::referenceResolution)
+        .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
+    RegisterComponent<RectMask2D>("RectMask2D").Field("padding", &RectMask2D::padding);
+
+    RegisterEnum<ImageType>("ImageType",
+                            {{"Simple", ImageType::Simple}, {"Sliced", ImageType::Sliced}, {"Filled", ImageType::Filled}});
+    RegisterEnum<FillMethod>("FillMethod", {{"Horizontal", FillMethod::Horizontal},
+                                            {"Vertical", FillMethod::Vertical},
+                                            {"Radial360", FillMethod::Radial360}});
+    RegisterComponent<Image>("Image")
+        .Field("color", &Image::color)
+        .Field("raycastTarget", &Image::raycastTarget)
+        .Field("sprite", &Image::sprite)
+        .Field("type", &Image::type)
+        .Field("preserveAspect", &Image::preserveAspect)
+        .Field("fillCenter", &Image::fillCenter)
+        .Field("fillMethod", &Image::fillMethod)
+        .Field("fillOrigin", &Image::fillOrigin)
+        .Field("fillAmount", &Image::fillAmount)
+        .Field("fillClockwise", &Image::fillClockwise)
+        .Field("pixelsPerUnitMultiplier", &Image::pixelsPerUnitMultiplier);
+    RegisterComponent<RawImage>("RawImage")
+        .Field("color", &RawImage::color)
+        .Field("raycastTarget", &RawImage::raycastTarget)
+        .Field("uvRect", &RawImage::uvRect);
+
+    RegisterEnum<CameraClear>("CameraClear", {{"SolidColor", CameraClear::SolidColor},
+                                              {"DepthOnly", CameraClear::DepthOnly},
+                                              {"Nothing", CameraClear::Nothing}});
+    RegisterComponent<Camera>("Camera")
+        .Field("orthographicSize", &Camera::orthographicSize)
+        .Field("depth", &Camera::depth)
+        .Field("clearFlags", &Camera::clearFlags)
+        .Field("backgroundColor", &Camera::backgroundColor)
+        .Field("cullingMask", &Camera::cullingMask);
+    RegisterComponent<SpriteRenderer>("SpriteRenderer")
+        .Field("sprite", &SpriteRenderer::sprite)
+        .Field("color", &SpriteRenderer::color)
+        .Field("sortingOrder", &SpriteRenderer::sortingOrder)
+        .Field("flipX", &SpriteRenderer::flipX)
+        .Field("flipY", &SpriteRenderer::flipY);
+    RegisterComponent<EventSystem>("EventSystem").Field("pixelDragThreshold", &EventSystem::pixelDragThreshold);
+
+    RegisterEnum<TextAnchor>("TextAnchor", {{"UpperLeft", TextAnchor::UpperLeft},
+                                            {"UpperCenter", TextAnchor::UpperCenter},
+                                            {"UpperRight", TextAnchor::UpperRight},
+                                            {"MiddleLeft", TextAnchor::MiddleLeft},
+                                            {"MiddleCenter", TextAnchor::MiddleCenter},
+                                            {"MiddleRight", TextAnchor::MiddleRight},
+                                            {"LowerLeft", TextAnchor::LowerLeft},
+                                            {"LowerCenter", TextAnchor::LowerCenter},
+                                            {"LowerRight", TextAnchor::LowerRight}});
+    RegisterComponent<LayoutElement>("LayoutElement")
+        .Field("ignoreLayout", &LayoutElement::ignoreLayout)
+        .Field("minWidth", &LayoutElement::minWidth)
+        .Field("minHeight", &LayoutElement::minHeight)
+        .Field("preferredWidth", &LayoutElement::preferredWidth)
+        .Field("preferredHeight", &LayoutElement::preferredHeight)
+        .Field("flexibleWidth", &LayoutElement::flexibleWidth)
+        .Field("flexibleHeight", &LayoutElement::flexibleHeight)
+        .Field("layoutPriority", &LayoutElement::priority);
+    auto group = [](auto builder) {
+        builder.Field("padding", &LayoutGroup::padding)
+            .Field("childAlignment", &LayoutGroup::childAlignment)
+            .Field("spacing", &HorizontalOrVerticalLayoutGroup::spacing)
+            .Field("childForceExpandWidth", &HorizontalOrVerticalLayoutGroup::childForceExpandWidth)
+            .Field("childForceExpandHeight", &HorizontalOrVerticalLayoutGroup::childForceExpandHeight)
+            .Field("childControlWidth", &HorizontalOrVerticalLayoutGroup::childControlWidth)
+            .Field("childControlHeight", &HorizontalOrVerticalLayoutGroup::childControlHeight)
+            .Field("childScaleWidth", &HorizontalOrVerticalLayoutGroup::childScaleWidth)
+            .Field("childScaleHeight", &HorizontalOrVerticalLayoutGroup::childScaleHeight)
+            .Field("reverseArrangement", &HorizontalOrVerticalLayoutGroup::reverseArrangement);
+    };
+    group(RegisterComponent<HorizontalLayoutGroup>("HorizontalLayoutGroup"));
+    group(RegisterComponent<VerticalLayoutGroup>("VerticalLayoutGroup"));
+    RegisterEnum<FitMode>("FitMode", {{"Unconstrained", FitMode::Unconstrained},
+                                      {"MinSize", FitMode::MinSize},
+                                      {"PreferredSize", FitMode::PreferredSize}});
+    RegisterComponent<ContentSizeFitter>("ContentSizeFitter")
+        .Field("horizontalFit", &ContentSizeFitter::horizontalFit)
+        .Field("verticalFit", &ContentSizeFitter::verticalFit);
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,5 @@
+#pragma once
+// Scene-file names and fields of the UI components (called by RegisterEngineComponents).
+namespace engine::ui {
+void RegisterUiComponents();
+}
