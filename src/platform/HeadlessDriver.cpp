@@ -9,9 +9,9 @@
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "platform/render/RenderDevice.h"
+#include "platform/scenefile/SceneFile.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiSystem.h"
-#include "platform/scenefile/SceneFile.h"
 
 namespace engine {
 

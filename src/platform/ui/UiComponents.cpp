@@ -59,7 +59,7 @@ void RegisterUiComponents() {
         .Field("color", &Image::color)
         .Field("raycastTarget", &Image::raycastTarget)
         .Field("sprite", &Image::sprite)
-        .Field("type", &Image::type)
+        .Field("imageType", &Image::type)
         .Field("preserveAspect", &Image::preserveAspect)
         .Field("fillCenter", &Image::fillCenter)
         .Field("fillMethod", &Image::fillMethod)
