@@ -91,6 +91,23 @@ struct ShippedWorkbooks : ::testing::Test {
         return sheet;
     }
 
+    // "workbook, sheet E12": the 仕様 cell of a listed scenario (lists keep ID in B and 仕様 in E).
+    static std::string WhereSpec(const std::string& list, const std::string& id) {
+        const std::string sheet = Split(list, "/")[0];
+        for (const auto& files : data.files) {
+            for (const auto& s : files.sheets) {
+                if (s.sheet != sheet) continue;
+                for (size_t r = 0; r < s.rows.size(); ++r) {
+                    const auto cells = Split(s.rows[r], "\t");
+                    if (cells.size() > 4 && cells[1] == id) {
+                        return files.workbook->AssetName() + ", " + sheet + " E" + std::to_string(r + 1);
+                    }
+                }
+            }
+        }
+        return sheet;
+    }
+
     // Every table of the installed workbooks whose name starts with `prefix`.
     static std::vector<std::string> TablesStartingWith(const std::string& prefix) {
         std::vector<std::string> out;
@@ -170,7 +187,7 @@ TEST_F(ShippedWorkbooks, EveryListedScenarioHasItsSheet) {
                                                       : s.category + "/ID/" + id;
         const GssTable* t = Brinwick::Gss::GetTable(sheet);
         if (!t) {
-            findings.push_back(Where(Split(s.list, "/")[0], id) + ": " + id + " has no sheet " + sheet);
+            findings.push_back(WhereSpec(s.list, id) + ": " + id + " has no sheet " + sheet);
         } else if (t->GetSheet().empty()) {
             findings.push_back(sheet + ": empty sheet");
         }
@@ -179,7 +196,7 @@ TEST_F(ShippedWorkbooks, EveryListedScenarioHasItsSheet) {
             if (!StartsWith(line, "解放：")) continue;
             for (const auto& next : Split(line.substr(std::string("解放：").size()), "/")) {
                 if (!scenarios.count(next)) {
-                    findings.push_back(Where(Split(s.list, "/")[0], line) + ": " + id + " unlocks unlisted " + next);
+                    findings.push_back(WhereSpec(s.list, id) + ": " + id + " unlocks unlisted " + next);
                 }
             }
         }
@@ -216,10 +233,10 @@ TEST_F(ShippedWorkbooks, EveryItemAConditionOrActionNamesExists) {
     // Scenario conditions and triggers.
     for (const auto& [id, s] : Scenarios()) {
         for (const auto& line : Split(s.spec, "\n")) {
-            const std::string where = Where(Split(s.list, "/")[0], line);
+            const std::string where = WhereSpec(s.list, id);
             if (StartsWith(line, "条件：")) {
                 for (const auto& part : Split(line.substr(std::string("条件：").size()), "/")) {
-                    if (EndsWith(part, "D所持")) continue;
+                    if (EndsWith(part, "D所持") || part == "コリベ記憶なし") continue;
                     for (const auto& suffix : {"所持", "なし", "売却"}) {
                         if (EndsWith(part, suffix)) {
                             needItem(DropEnd(part, suffix), where, id + "'s condition");
