@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "SceneFileTestTypes.h"
+#include "platform/anim/Animation.h"
+#include "platform/physics/Physics2D.h"
 
 using namespace engine;
 using namespace sftest;
@@ -25,7 +27,7 @@ TEST_F(SceneFileFieldsTest, ReadsEveryValueKind) {
         "flag": true, "count": -12, "speed": 2.5, "precise": 0.125, "label": "ゴミ山 1",
         "tint": "#FF800040", "offset": [3, -4], "spin": {"z": 90}, "mood": "Angry",
         "numbers": [1, 2, 3], "words": ["a", ""], "points": [[1, 2], {"x": 5}],
-        "range": {"max": 9}, "ranges": [{"min": 1}, {}])"));
+        "range": {"max": 9}, "ranges": [{"min": 1}, {}], "sprite": "coin_big", "shop": "花屋")"));
     ASSERT_TRUE(b.ok) << b.error;
     auto* f = b.Find("Root")->GetComponent<Fields>();
     ASSERT_NE(f, nullptr);
@@ -51,6 +53,8 @@ TEST_F(SceneFileFieldsTest, ReadsEveryValueKind) {
     ASSERT_EQ(f->ranges.size(), 2u);
     EXPECT_FLOAT_EQ(f->ranges[0].min, 1);
     EXPECT_FLOAT_EQ(f->ranges[1].max, 1);
+    EXPECT_EQ(f->sprite.id, "coin_big");
+    EXPECT_EQ(f->shop, Shop::花屋);
 }
 
 TEST_F(SceneFileFieldsTest, OtherAcceptedForms) {
@@ -100,6 +104,33 @@ TEST_F(SceneFileFieldsTest, FieldsMacroNamesMembersAndInheritKeepsBaseFields) {
     EXPECT_EQ(p->id, "x");
 }
 
+TEST_F(SceneFileFieldsTest, EngineComponentsAreRegistered) {
+    Built b = Build(R"({"roots": [{"name": "Crate", "components": [
+        {"type": "Rigidbody2D", "bodyType": "Kinematic", "mass": 2, "fixedRotation": true},
+        {"type": "BoxCollider2D", "size": [40, 30], "isTrigger": true, "material": {"bounciness": 0.5}},
+        {"type": "CircleCollider2D", "radius": 12, "offset": [0, 6]},
+        {"type": "Animator", "controller": "crate", "speed": 0.5},
+        {"type": "TimelinePlayer", "asset": "intro", "wrap": "Loop", "playOnAwake": true}]}]})");
+    ASSERT_TRUE(b.ok) << b.error;
+    GameObject* g = b.Find("Crate");
+    auto* body = g->GetComponent<Rigidbody2D>();
+    EXPECT_EQ(body->bodyType, RigidbodyType2D::Kinematic);
+    EXPECT_FLOAT_EQ(body->mass, 2);
+    EXPECT_TRUE(body->fixedRotation);
+    auto* box = g->GetComponent<BoxCollider2D>();
+    EXPECT_EQ(box->size, (Vec2{40, 30}));
+    EXPECT_TRUE(box->isTrigger);
+    EXPECT_FLOAT_EQ(box->material.bounciness, 0.5f);
+    EXPECT_FLOAT_EQ(box->material.friction, 0.4f);
+    auto* circle = g->GetComponent<CircleCollider2D>();
+    EXPECT_FLOAT_EQ(circle->radius, 12);
+    EXPECT_EQ(circle->offset, (Vec2{0, 6}));
+    EXPECT_EQ(g->GetComponent<Animator>()->controller, "crate");
+    EXPECT_FLOAT_EQ(g->GetComponent<Animator>()->speed, 0.5f);
+    EXPECT_EQ(g->GetComponent<TimelinePlayer>()->wrap, TimelinePlayer::Wrap::Loop);
+    EXPECT_TRUE(g->GetComponent<TimelinePlayer>()->playOnAwake);
+}
+
 TEST_F(SceneFileFieldsTest, BadValuesNameFileObjectAndField) {
     struct Case {
         const char* json;
@@ -128,6 +159,12 @@ TEST_F(SceneFileFieldsTest, BadValuesNameFileObjectAndField) {
          "town.json: Root: Fields.ranges[1].max: expected a number, got true"},
         {R"({"roots": [{"name": "Root", "components": [{"type": "Fields", "range": {"mid": 1}}]}]})",
          "town.json: Root: Fields.range: Range has no field \"mid\""},
+        {R"({"roots": [{"name": "Root", "components": [{"type": "Fields", "sprite": "a b"}]}]})",
+         "town.json: Root: Fields.sprite: \"a b\" is no sprite name"},
+        {R"({"roots": [{"name": "Root", "components": [{"type": "Fields", "sprite": 4}]}]})",
+         "town.json: Root: Fields.sprite: expected a SpriteName name, got 4"},
+        {R"({"roots": [{"name": "Root", "components": [{"type": "Fields", "shop": "魚屋"}]}]})",
+         "town.json: Root: Fields.shop: expected a member of Shop (花屋, 八百屋), got \"魚屋\""},
         {R"({"roots": [{"name": "Root", "components": [{"type": "Fields", "speeed": 1}]}]})",
          "town.json: Root: Fields: no field \"speeed\""},
         {R"({"roots": [{"name": "Root", "components": [{"type": "Nope"}]}]})",

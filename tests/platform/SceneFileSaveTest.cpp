@@ -32,7 +32,7 @@ const char* kRich = R"({"roots": [
             "offset": [0.3, -1e-3], "spin": [1, 2, 3], "mood": "Busy", "numbers": [4, 5], "words": ["x"],
             "points": [[1, 1]], "range": {"min": -2, "max": 2, "marker": "../B"},
             "ranges": [{"marker": "/Other"}], "target": "../B", "anchor": ".", "probe": {"path": "../B", "component": "LoudProbe"},
-            "targets": ["../B", null]}]},
+            "targets": ["../B", null], "sprite": "bag", "shop": "花屋"}]},
         {"name": "B", "components": [{"type": "Probe", "id": "b"}, {"type": "LoudProbe", "volume": 3, "peer": "../A"}]},
         {"prefab": "Button", "name": "Go"}
     ]},
@@ -56,6 +56,8 @@ TEST_F(SceneFileSaveTest, ATreeWrittenOutReadsBackTheSame) {
     EXPECT_FALSE(f->enabled());
     EXPECT_FLOAT_EQ(f->speed, 0.1f);
     EXPECT_EQ(f->label, "絵本");
+    EXPECT_EQ(f->sprite.id, "bag");
+    EXPECT_EQ(f->shop, Shop::花屋);
     EXPECT_EQ(second.Find("Root/Go/Label")->GetComponent<Probe>()->peer, second.Find("Root/Go")->GetComponent<Fields>());
 }
 

@@ -10,6 +10,15 @@ namespace sftest {
 
 enum class Mood { Calm, Busy, Angry };
 
+// An enumeration with its own name conversion, as the game's are.
+enum class Shop { 花屋, 八百屋 };
+inline std::string_view ToName(Shop s) { return s == Shop::花屋 ? "花屋" : "八百屋"; }
+
+// A value written as one text: an asset name that must not be empty or hold spaces.
+struct SpriteName {
+    std::string id;
+};
+
 struct Range {
     float min = 0;
     float max = 1;
@@ -38,6 +47,8 @@ public:
     engine::RectTransform* anchor = nullptr;
     Probe* probe = nullptr;
     std::vector<engine::GameObject*> targets;
+    SpriteName sprite;
+    Shop shop = Shop::八百屋;
 };
 
 // Records its lifecycle calls, shared by every probe of a test.
@@ -64,6 +75,18 @@ public:
 inline void RegisterTestComponents() {
     engine::RegisterEnum<Mood>("Mood", {{"Calm", Mood::Calm}, {"Busy", Mood::Busy}, {"Angry", Mood::Angry}});
     engine::RegisterStruct<Range>("Range").Field("min", &Range::min).Field("max", &Range::max).Field("marker", &Range::marker);
+    engine::RegisterEnumByToName<Shop>("Shop", 2);
+    engine::RegisterTextValue<SpriteName>(
+        "SpriteName",
+        [](std::string_view text, SpriteName& out, std::string& error) {
+            if (text.empty() || text.find(' ') != std::string_view::npos) {
+                error = "\"" + std::string(text) + "\" is no sprite name";
+                return false;
+            }
+            out.id = std::string(text);
+            return true;
+        },
+        [](const SpriteName& s) { return s.id; });
     engine::RegisterComponent<Fields>("Fields")
         .Field("flag", &Fields::flag)
         .Field("count", &Fields::count)
@@ -82,7 +105,9 @@ inline void RegisterTestComponents() {
         .Field("target", &Fields::target)
         .Field("anchor", &Fields::anchor)
         .Field("probe", &Fields::probe)
-        .Field("targets", &Fields::targets);
+        .Field("targets", &Fields::targets)
+        .Field("sprite", &Fields::sprite)
+        .Field("shop", &Fields::shop);
     engine::RegisterComponent<Probe>("Probe").Field("id", &Probe::id).Field("peer", &Probe::peer);
     engine::RegisterComponent<LoudProbe>("LoudProbe").Inherit<Probe>();
 }
