@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "platform/Assets.h"
 #include "platform/art/ArtBook.h"
 #include "platform/art/VectorCanvas.h"
 
@@ -145,4 +150,35 @@ TEST(ArtBookTest, ShippedDefinitionsDrawAndPack) {
     ASSERT_NE(book.Find("ui/button"), nullptr);
     Atlas a = PackAtlas(book.sprites());
     EXPECT_EQ(a.placements.size(), book.sprites().size());
+}
+
+TEST(ArtBookTest, FolderFilesMayUseSpritesOfLaterFilesAndSpritesCanBeMirrored) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("slumride-art-" + std::to_string(::getpid()));
+    fs::create_directories(root / "art");
+    auto write = [&](const char* name, const char* text) { std::ofstream(root / "art" / name) << text; };
+    write("palette.json", R"({"palette": {"ink": "#20182a"}})");
+    // "a.json" sorts first but draws a picture of "b.json"; "c.json" names one nobody defines.
+    write("a.json", R"({"sprites": {"scene": {"size": [8, 4], "shapes": [
+        {"type": "sprite", "name": "half", "rect": [0, 0, 8, 4], "flip": true}]}}})");
+    write("b.json", R"({"sprites": {"half": {"size": [8, 4], "shapes": [
+        {"type": "rect", "rect": [0, 0, 4, 4], "fill": "ink"}]}}})");
+    const fs::path oldRoot = AssetRoot();
+    SetAssetRoot(root);
+    ArtBook book;
+    std::string err;
+    EXPECT_TRUE(book.AddFolder("art", err)) << err;
+    const ArtSprite* scene = book.Find("scene");
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->picture.PixelRGBA(1, 1) & 0xff, 0u);     // the left half, mirrored to the right
+    EXPECT_EQ(scene->picture.PixelRGBA(6, 1) & 0xff, 0xffu);
+
+    write("c.json", R"({"sprites": {"lost": {"size": [8, 4], "shapes": [
+        {"type": "sprite", "name": "nowhere", "rect": [0, 0, 8, 4]}]}}})");
+    ArtBook again;
+    EXPECT_FALSE(again.AddFolder("art", err));
+    EXPECT_NE(err.find("art/c.json: sprite \"lost\""), std::string::npos) << err;
+    EXPECT_NE(err.find("no sprite \"nowhere\""), std::string::npos) << err;
+    SetAssetRoot(oldRoot);
+    fs::remove_all(root);
 }

@@ -47,6 +47,7 @@ struct ArtReader {
     std::string file;
     std::string sprite;
     std::vector<std::pair<std::string, Color>> palette;
+    mutable bool missingSprite = false;  // the failure was a "sprite" shape naming something not drawn yet
 
     [[noreturn]] void Fail(std::string_view field, std::string_view what) const {
         std::string m = file;
@@ -197,8 +198,18 @@ struct ArtReader {
                     auto n = s.find("name");
                     if (n == s.end() || !n->is_string()) Fail("name", "missing");
                     auto it = std::find_if(earlier.begin(), earlier.end(), [&](auto& a) { return a.name == n->get<std::string>(); });
-                    if (it == earlier.end()) Fail("name", "no sprite \"" + n->get<std::string>() + "\" defined before this one");
+                    if (it == earlier.end()) {
+                        missingSprite = true;
+                        Fail("name", "no sprite \"" + n->get<std::string>() + "\" defined before this one");
+                    }
                     pic = it->picture;
+                }
+                if (!pic.Empty() && s.value("flip", false)) {
+                    // Mirrored left to right: one drawing serves both directions of travel.
+                    Image m(pic.Width(), pic.Height());
+                    for (int y = 0; y < pic.Height(); ++y)
+                        for (int x = 0; x < pic.Width(); ++x) m.SetPixelRGBA(pic.Width() - 1 - x, y, pic.PixelRGBA(x, y));
+                    pic = std::move(m);
                 }
                 if (!pic.Empty()) {
                     // Keep the picture's proportions inside the box, centred.
@@ -262,6 +273,7 @@ struct ArtReader {
 };
 
 bool ArtBook::Add(std::string_view text, std::string_view fileLabel, std::string& error) {
+    _lastMissedSprite = false;
     ArtReader r{*this, std::string(fileLabel), {}, _palette};
     try {
         json doc = json::parse(text);
@@ -297,6 +309,7 @@ bool ArtBook::Add(std::string_view text, std::string_view fileLabel, std::string
         error = std::string(fileLabel) + (r.sprite.empty() ? "" : ": sprite \"" + r.sprite + "\"") + ": " + e.what();
     } catch (const ArtError& e) {
         error = e.what();
+        _lastMissedSprite = r.missingSprite;
     }
     return false;
 }
@@ -314,10 +327,28 @@ bool ArtBook::AddFolder(std::string_view folder, std::string& error) {
     std::sort(files.begin(), files.end());
     // The palette file first, whatever its name sorts as.
     std::stable_partition(files.begin(), files.end(), [](auto& p) { return p.stem() == "palette"; });
+    // A file whose pictures use sprites of a file later in the order waits for the others; it fails
+    // only when a whole pass makes no progress.
+    std::vector<std::pair<std::string, std::string>> pending;
     for (auto& f : files) {
         auto text = ReadFileText(f, &error);
         if (!text) return false;
-        if (!Add(*text, (std::filesystem::path(folder) / f.filename()).string(), error)) return false;
+        pending.emplace_back((std::filesystem::path(folder) / f.filename()).string(), std::move(*text));
+    }
+    while (!pending.empty()) {
+        std::vector<std::pair<std::string, std::string>> waiting;
+        std::string firstError;
+        for (auto& [label, text] : pending) {
+            if (Add(text, label, error)) continue;
+            if (!_lastMissedSprite) return false;
+            if (firstError.empty()) firstError = error;
+            waiting.emplace_back(std::move(label), std::move(text));
+        }
+        if (waiting.size() == pending.size()) {
+            error = firstError;
+            return false;
+        }
+        pending = std::move(waiting);
     }
     return true;
 }

@@ -28,7 +28,8 @@ public:
     // Reads one definition file's text. On error nothing of the file is kept and `error` names the
     // file, the sprite and the field.
     bool Add(std::string_view json, std::string_view fileLabel, std::string& error);
-    // Every *.json under the asset folder `folder` ("art"), in name order.
+    // Every *.json under the asset folder `folder` ("art"): the palette first, then in name order,
+    // except that a file using sprites of a later file is read after it.
     bool AddFolder(std::string_view folder, std::string& error);
 
     const std::vector<ArtSprite>& sprites() const { return _sprites; }
@@ -38,6 +39,7 @@ private:
     EmojiSource _emoji;
     std::vector<std::pair<std::string, Color>> _palette;
     std::vector<ArtSprite> _sprites;
+    bool _lastMissedSprite = false;
     friend struct ArtReader;
 };
 
