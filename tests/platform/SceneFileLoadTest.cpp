@@ -150,6 +150,16 @@ TEST_F(SceneFileLoadTest, PrefabErrorsNameTheFileAndTheInstance) {
     }
 }
 
+TEST_F(SceneFileLoadTest, RunawayNestingIsAnErrorNotACrash) {
+    std::string deep;
+    for (int i = 0; i < 300; ++i) deep += R"({"name": "L", "children": [)";
+    deep += "{}";
+    for (int i = 0; i < 300; ++i) deep += "]}";
+    Built b = Build(OneRoot(deep));
+    EXPECT_FALSE(b.ok);
+    EXPECT_NE(b.error.find("children: objects nested deeper than 256 levels"), std::string::npos) << b.error;
+}
+
 TEST_F(SceneFileLoadTest, LoadSceneBuildsTheFileAndComponentsSeeTheirLifecycleInOrder) {
     HeadlessDriver driver;
     Scene* town = driver.LoadScene("Town");

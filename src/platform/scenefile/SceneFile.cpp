@@ -178,6 +178,9 @@ public:
 
     GameObject* BuildNode(const Json& node, GameObject* parent, FileCtx& file, std::unique_ptr<GameObject>* detached) {
         if (!node.is_object()) Fail(file, parent, "", "expected an object, got " + Got(node));
+        // The build recurses per level; a runaway file must not run the stack out.
+        if (parent && Depth(parent) >= kMaxDepth)
+            Fail(file, parent, "children", "objects nested deeper than " + std::to_string(kMaxDepth) + " levels");
         if (auto it = node.find("prefab"); it != node.end()) {
             if (!it->is_string()) Fail(file, parent, "", "expected a prefab name, got " + Got(*it));
             GameObject* g = BuildPrefabFile(it->get_ref<const std::string&>(), parent, &file, detached);
@@ -232,6 +235,13 @@ public:
     }
 
 private:
+    static constexpr int kMaxDepth = 256;
+    static int Depth(const GameObject* g) {
+        int d = 0;
+        for (; g; g = g->parent()) ++d;
+        return d;
+    }
+
     GameObject* NewObject(std::string name, GameObject* parent, std::unique_ptr<GameObject>* detached) {
         auto owned = GameObject::CreateDetached(std::move(name));
         GameObject* g = owned.get();
