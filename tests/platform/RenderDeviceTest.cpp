@@ -124,6 +124,28 @@ TEST(RenderDeviceSdl, OffscreenDrawsTintedQuadsTrianglesAndClips) {
     d->Present();
 }
 
+TEST(RenderDeviceSdl, TexturedMeshesMapTheirUvs) {
+    auto d = Offscreen({1920, 1080});
+    ASSERT_TRUE(d);
+    Image img(2, 1);
+    img.SetPixelRGBA(0, 0, 0xff0000ff);
+    img.SetPixelRGBA(1, 0, 0x0000ffff);
+    auto tex = d->CreateTexture(img);
+    tex->SetFilter(TextureFilter::Nearest);
+    d->BeginFrame(Color::Black());
+    // A bent strip, the way a page curl folds: four triangles over one texture.
+    const Vertex v[6] = {{{100, 100}, {0, 0}}, {{300, 100}, {0.5f, 0}}, {{500, 150}, {1, 0}},
+                         {{100, 300}, {0, 1}}, {{300, 300}, {0.5f, 1}}, {{500, 350}, {1, 1}}};
+    const int idx[12] = {0, 1, 4, 0, 4, 3, 1, 2, 5, 1, 5, 4};
+    d->DrawTriangles(tex.get(), v, idx);
+    Image shot = d->CaptureScreen();
+    EXPECT_TRUE(Near(shot.PixelRGBA(200, 200), 0xff0000ff));
+    EXPECT_TRUE(Near(shot.PixelRGBA(400, 250), 0x0000ffff));
+    EXPECT_TRUE(Near(shot.PixelRGBA(450, 130), 0x000000ff));  // above the bent edge
+    EXPECT_EQ(d->Stats().drawCalls, 1);
+    d->Present();
+}
+
 TEST(RenderDeviceSdl, OffscreenLetterboxKeepsBarsBlack) {
     auto d = Offscreen({1000, 1000});
     ASSERT_TRUE(d);

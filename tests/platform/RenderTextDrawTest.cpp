@@ -118,6 +118,26 @@ TEST_F(RenderTextDraw, MarksLettersAndPerCharacterAlpha) {
     d->Present();
 }
 
+TEST_F(RenderTextDraw, SmallWindowsGetGlyphsRasterizedForTheirPixels) {
+    WindowOptions o;
+    o.offscreen = true;
+    o.size = {960, 540};
+    d = MakeSdlRenderDevice(o);
+    ASSERT_TRUE(d);
+    auto l = ts.Layout("H", Size(80), {});
+    const int before = ts.GetStats().glyphs;
+    d->BeginFrame(Color::Black());
+    ts.DrawAt(*d, *l, {0, 0});
+    EXPECT_EQ(ts.GetStats().glyphs, before + 1);  // a 40-pixel H besides the 80-unit one
+    Image shot = d->CaptureScreen();
+    // The ink sits where the design-size glyph would, halved.
+    const Rect g = l->glyphs[0].rect;
+    Ink inside = InkIn(shot, Px({g.x / 2, g.y / 2, g.width / 2, g.height / 2}));
+    EXPECT_GT(inside.pixels, 150);
+    EXPECT_EQ(InkIn(shot, {0, 0, 960, 540}).pixels, inside.pixels);
+    d->Present();
+}
+
 TEST_F(RenderTextDraw, AtlasFollowsANewDevice) {
     d.reset();
     auto l = ts.Layout("ok", Size(60), {});

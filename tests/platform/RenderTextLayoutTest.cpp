@@ -216,6 +216,22 @@ TEST(RenderTextLayout, EmojiComeFromTheColourFace) {
     EXPECT_TRUE(Text().RenderEmoji("a", 64).Empty());
 }
 
+TEST(RenderTextLayout, FitSizeFindsTheLargestSizeThatFits) {
+    const std::string t = "長い説明文がここに入ります。とても長い説明文です。";
+    const Vec2 box{400, 150};
+    const float size = Text().FitSize(t, Style(), box, 10, 80);
+    ASSERT_GT(size, 10);
+    ASSERT_LT(size, 80);
+    const Vec2 at = Text().Layout(t, Style(size), {box.x, 0})->size;
+    EXPECT_LE(at.y, box.y);
+    EXPECT_GT(Text().Layout(t, Style(size + 1), {box.x, 0})->size.y, box.y);
+    EXPECT_EQ(Text().FitSize("x", Style(), {400, 150}, 10, 80), 80);
+    EXPECT_EQ(Text().FitSize(t, Style(), {400, 5}, 10, 80), 10);  // nothing fits: the smallest
+    TextStyle one = Style();
+    one.wrap = false;
+    EXPECT_LE(Text().Layout(t, Style(Text().FitSize(t, one, {400, 150}, 10, 80)), {})->size.x, 400);
+}
+
 TEST(RenderTextLayout, CaretsFollowCharacters) {
     auto l = Text().Layout("ab\ncd", Style(40), {});
     ASSERT_EQ(l->CharCount(), 5);

@@ -103,7 +103,12 @@ public:
     // Width without wrapping (or at `width` when > 0) and the height that takes.
     Vec2 PreferredSize(std::string_view text, const TextStyle& style, float width = 0);
 
-    // Draws a layout placed by `transform` (layout coordinates to the device's coordinates).
+    // The largest whole size in [minSize, maxSize] at which the text fits `box` (wrapping at its
+    // width when the style wraps); minSize when nothing fits. For labels that shrink to fit.
+    float FitSize(std::string_view text, const TextStyle& style, Vec2 box, float minSize, float maxSize);
+
+    // Draws a layout placed by `transform` (layout coordinates to the device's coordinates). Glyphs
+    // are rasterized for the pixels they cover (window scale × transform scale, in eighths).
     void Draw(RenderDevice& device, const TextLayout& layout, const Affine2& transform,
               const TextDrawOptions& options = {});
     void DrawAt(RenderDevice& device, const TextLayout& layout, Vec2 topLeft, Color tint = Color::White());

@@ -142,6 +142,23 @@ Vec2 TextSystem::PreferredSize(std::string_view text, const TextStyle& style, fl
     return Layout(text, style, {std::max(width, 0.0f), 0})->size;
 }
 
+float TextSystem::FitSize(std::string_view text, const TextStyle& style, Vec2 box, float minSize, float maxSize) {
+    int lo = std::max(1, int(std::ceil(minSize))), hi = std::max(lo, int(std::floor(maxSize)));
+    TextStyle s = style;
+    auto fits = [&](int size) {
+        s.size = float(size);
+        const Vec2 got = Layout(text, s, {box.x, 0})->size;
+        return got.y <= box.y + 0.01f && (box.x <= 0 || got.x <= box.x + 0.01f);
+    };
+    if (!fits(lo)) return float(lo);
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (fits(mid)) lo = mid;
+        else hi = mid - 1;
+    }
+    return float(lo);
+}
+
 std::shared_ptr<const TextLayout> TextSystem::Impl::Compute(std::string_view source, const TextStyle& style, Vec2 box) {
     auto out = std::make_shared<TextLayout>();
     TextLayout& L = *out;
@@ -349,8 +366,24 @@ void TextSystem::Draw(RenderDevice& device, const TextLayout& layout, const Affi
     const bool pixels = !device.IsHeadless();
     const int visible = o.visibleCharacters < 0 ? layout.CharCount() : std::min(o.visibleCharacters, layout.CharCount());
     if (visible == 0 || o.tint.a <= 0) return;
+    // Glyphs are rasterized at the size they cover in pixels, so text stays sharp in a window of any
+    // size; the layout keeps its design-size metrics. Scales come in eighths to bound the variants.
+    float rasterScale = 1;
+    if (pixels) {
+        const float det = std::abs(transform.a * transform.d - transform.b * transform.c);
+        rasterScale = std::sqrt(det) * (device.RenderTarget() ? 1.0f : device.ScreenViewport().scale);
+        rasterScale = std::clamp(std::round(rasterScale * 8) / 8, 0.125f, 4.0f);
+    }
+    auto RasterGlyph = [&](int glyph, float scale) {
+        const GlyphInfo& g = im.glyphs[glyph];
+        const int px = std::clamp(int(std::lround(g.px * scale)), 1, 1000);
+        return px == g.px ? glyph : im.GlyphId(g.face, px, g.cp);
+    };
     for (const auto& q : layout.glyphs)
-        if (q.charIndex < visible && q.glyph >= 0 && q.glyph < int(im.glyphs.size())) im.Prepare(im.glyphs[q.glyph], pixels);
+        if (q.charIndex < visible && q.glyph >= 0 && q.glyph < int(im.glyphs.size())) {
+            const int id = rasterScale == 1.0f ? q.glyph : RasterGlyph(q.glyph, rasterScale);
+            im.Prepare(im.glyphs[id], pixels);
+        }
 
     auto drawMarks = [&] {
         for (const auto& m : layout.marks) {
@@ -368,7 +401,8 @@ void TextSystem::Draw(RenderDevice& device, const TextLayout& layout, const Affi
     const Texture* tex = nullptr;
     for (const auto& q : layout.glyphs) {
         if (q.charIndex >= visible || q.glyph < 0 || q.glyph >= int(im.glyphs.size())) continue;
-        const GlyphInfo& g = im.glyphs[q.glyph];
+        const int id = rasterScale == 1.0f ? q.glyph : RasterGlyph(q.glyph, rasterScale);
+        const GlyphInfo& g = im.glyphs[id];
         if (g.slot.page < 0) continue;
         if (g.slot.page != page) {
             page = g.slot.page;
@@ -380,6 +414,13 @@ void TextSystem::Draw(RenderDevice& device, const TextLayout& layout, const Affi
         c = Mul(c, o.tint);
         if (c.a <= 0) continue;
         Rect r = q.rect;
+        if (id != q.glyph) {
+            // The same pen position and baseline; the finer (or coarser) bitmap's own ink box.
+            const GlyphInfo& base = im.glyphs[q.glyph];
+            const float penX = q.rect.x + 1 - base.m.minx, baseY = q.rect.y + 1 + base.m.maxy, k = 1 / rasterScale;
+            r = {penX + (g.m.minx - 1) * k, baseY - (g.m.maxy + 1) * k, (g.m.maxx - g.m.minx + 2) * k,
+                 (g.m.maxy - g.m.miny + 2) * k};
+        }
         if (q.charIndex < int(o.charOffsets.size())) {
             r.x += o.charOffsets[q.charIndex].x;
             r.y += o.charOffsets[q.charIndex].y;
