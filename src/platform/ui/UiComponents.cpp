@@ -6,6 +6,8 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/World.h"
 
 namespace engine::ui {
@@ -121,6 +123,40 @@ void RegisterUiComponents() {
     };
     group(RegisterComponent<HorizontalLayoutGroup>("HorizontalLayoutGroup"));
     group(RegisterComponent<VerticalLayoutGroup>("VerticalLayoutGroup"));
+    RegisterStruct<ColorBlock>("ColorBlock")
+        .Field("normalColor", &ColorBlock::normalColor)
+        .Field("highlightedColor", &ColorBlock::highlightedColor)
+        .Field("pressedColor", &ColorBlock::pressedColor)
+        .Field("disabledColor", &ColorBlock::disabledColor)
+        .Field("colorMultiplier", &ColorBlock::colorMultiplier)
+        .Field("fadeDuration", &ColorBlock::fadeDuration);
+    RegisterEnum<Transition>("Transition", {{"None", Transition::None}, {"ColorTint", Transition::ColorTint}});
+    auto selectable = [](auto builder) {
+        builder.Field("interactable", &Selectable::interactable)
+            .Field("transition", &Selectable::transition)
+            .Field("colors", &Selectable::colors)
+            .Field("targetGraphic", &Selectable::targetGraphic);
+        return builder;
+    };
+    selectable(RegisterComponent<Button>("Button"));
+    selectable(RegisterComponent<Toggle>("Toggle"))
+        .Field("isOn", &Toggle::_isOn)
+        .Field("graphic", &Toggle::graphic)
+        .Field("group", &Toggle::group);
+    RegisterComponent<ToggleGroup>("ToggleGroup").Field("allowSwitchOff", &ToggleGroup::allowSwitchOff);
+    RegisterEnum<MovementType>("MovementType", {{"Unrestricted", MovementType::Unrestricted},
+                                                {"Elastic", MovementType::Elastic},
+                                                {"Clamped", MovementType::Clamped}});
+    RegisterComponent<ScrollRect>("ScrollRect")
+        .Field("content", &ScrollRect::content)
+        .Field("viewport", &ScrollRect::viewport)
+        .Field("horizontal", &ScrollRect::horizontal)
+        .Field("vertical", &ScrollRect::vertical)
+        .Field("movementType", &ScrollRect::movementType)
+        .Field("elasticity", &ScrollRect::elasticity)
+        .Field("inertia", &ScrollRect::inertia)
+        .Field("decelerationRate", &ScrollRect::decelerationRate)
+        .Field("scrollSensitivity", &ScrollRect::scrollSensitivity);
     RegisterEnum<FitMode>("FitMode", {{"Unconstrained", FitMode::Unconstrained},
                                       {"MinSize", FitMode::MinSize},
                                       {"PreferredSize", FitMode::PreferredSize}});

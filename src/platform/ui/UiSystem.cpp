@@ -679,6 +679,14 @@ std::optional<Vec2> UiSystem::ScreenPointOf(const GameObject& g) {
     return cam->WorldToScreenPoint(world);
 }
 
+std::optional<Vec2> UiSystem::ScreenPointToLocal(const GameObject& g, Vec2 screen) {
+    auto* canvas = g.GetComponentInParent<ui::Canvas>(true);
+    if (!canvas) return std::nullopt;
+    Affine2 m = canvas->rootCanvas()->worldToDesign() * g.transform().localToWorld();
+    if (m.a * m.d - m.b * m.c == 0) return std::nullopt;
+    return m.Inverse().Apply(Screen::ToDesign(screen));
+}
+
 void UiSystem::UpdateLayout() {
     FitCanvases();
     auto canvases = internal::R().canvases;

@@ -73,6 +73,9 @@ public:
     // Where an object's centre is on the screen (y up): a UI rectangle through its canvas, a world
     // object through the camera that sees it (collider or sprite bounds). None when not on any.
     static std::optional<Vec2> ScreenPointOf(const GameObject& object);
+    // A screen point (y up) in the local space of a UI rectangle (through its canvas); none when
+    // the rectangle is on no canvas or is degenerate.
+    static std::optional<Vec2> ScreenPointToLocal(const GameObject& rectObject, Vec2 screenPoint);
 
     // Runs the layout of every active canvas now (LayoutRebuilder does it for one subtree).
     static void UpdateLayout();
