@@ -3,6 +3,9 @@
 // appearing and per-character alpha show; the atlas survives a change of device.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "platform/render/Png.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/render/Text.h"
 
@@ -153,4 +156,71 @@ TEST_F(RenderTextDraw, AtlasFollowsANewDevice) {
         EXPECT_GT(InkIn(d->CaptureScreen(), Px(l->bounds)).pixels, 200) << round;
         d->Present();
     }
+}
+
+// A page of every label font, script and tag. With SLUMRIDE_SAMPLE_DIR set it is also written there
+// as render-text-sample.png (docs/engine-render-text.png comes from this).
+TEST_F(RenderTextDraw, SamplePageShowsEveryFontScriptAndTag) {
+    d->BeginFrame(Color{0.16f, 0.12f, 0.18f, 1});
+    TextStyle s = Size(48);
+    float y = 30;
+    std::vector<std::pair<std::shared_ptr<const TextLayout>, Vec2>> drawn;
+    auto draw = [&](std::shared_ptr<const TextLayout> l, Vec2 at) {
+        ts.DrawAt(*d, *l, at);
+        drawn.emplace_back(std::move(l), at);
+    };
+    for (const char* f : {"Azedo SDF", "しねきゃぷしょん", "やさしさゴシック手書き", "HennyPenny", "Itim", "Yanolja"}) {
+        s.font = f;
+        auto l = ts.Layout(std::string(f) + ": 市場で🍞を買った。Hello, world! 안녕하세요 123", s, {});
+        draw(l, {40, y});
+        y += l->size.y + 6;
+    }
+    s = Size(40);
+    auto rich = ts.Layout(
+        "<size=150%>大きい</size>と<size=70%>小さい</size>、<color=#FFAA00>オレンジ</color>、"
+        "<color=#FFFFFF80>半透明</color>、<mark=#FFFF0060>ハイライト</mark>、<voffset=0.4em>上</voffset>、"
+        "<cspace=0.3em>広い字間</cspace>",
+        s, {1840, 0});
+    draw(rich, {40, y});
+    y += rich->size.y + 10;
+    const std::string jp =
+        "「ねえ、きいて！」と彼女は言った。きょうは市場でパンを買った。ちょっとだけ、ほんとうにちょっとだけ、"
+        "高かったけど……まあいいか。（あしたもいこう）ラッキー！";
+    auto wrapped = ts.Layout(jp, s, {700, 0});
+    d->FillRect({40, y, 700, wrapped->size.y}, Color{1, 1, 1, 0.08f});
+    draw(wrapped, {40, y});
+    TextStyle en = s;
+    en.font = "Itim";
+    auto english = ts.Layout("The quick brown fox jumps over the lazy dog while the cat sleeps on a warm mat. 🐱🐶", en, {700, 0});
+    d->FillRect({800, y, 700, english->size.y}, Color{1, 1, 1, 0.08f});
+    draw(english, {800, y});
+    TextStyle kr = s;
+    kr.font = "Yanolja";
+    kr.align = TextAlign::Right;
+    auto korean = ts.Layout("시장에서 빵을 샀어요. 조금 비쌌지만 괜찮아요! 🍞✨", kr, {360, 0});
+    draw(korean, {1520, y});
+
+    Image shot = d->CaptureScreen();
+    for (const auto& [l, at] : drawn)
+        for (const auto& line : l->lines) {
+            if (line.width <= 0) continue;
+            Rect r{at.x + line.left, at.y + line.top, line.width, line.height};
+            EXPECT_GT(InkIn(shot, Px(r)).pixels, 100) << l->text.substr(0, 30);
+        }
+    int emoji = 0;
+    for (const auto& [l, at] : drawn)
+        for (const auto& g : l->glyphs)
+            if (g.emoji) {
+                ++emoji;
+                Rect r = g.rect;
+                r.x += at.x;
+                r.y += at.y;
+                EXPECT_GT(InkIn(shot, Px(r)).coloured, 50) << l->text.substr(0, 30);
+            }
+    EXPECT_GE(emoji, 10);
+    if (const char* dir = std::getenv("SLUMRIDE_SAMPLE_DIR")) {
+        std::string err;
+        EXPECT_TRUE(WritePngFile(std::string(dir) + "/render-text-sample.png", shot, {.dropAlpha = true}, &err)) << err;
+    }
+    d->Present();
 }

@@ -62,6 +62,8 @@ public:
     // "headless", "sdl:software", "sdl:opengl", "sdl:offscreen", ...
     virtual std::string BackendName() const = 0;
     virtual bool IsHeadless() const { return false; }
+    // Whether Present() waits for the display; without it the game loop paces frames itself.
+    virtual bool HasVsync() const { return false; }
     // Unique for the process's lifetime, for caches of device textures.
     std::uint64_t Id() const { return _id; }
 

@@ -106,6 +106,7 @@ public:
     ~SdlRenderDevice() override;
 
     std::string BackendName() const override { return _name; }
+    bool HasVsync() const override { return _vsync; }
     IntSize OutputSize() const override;
     void SetWindowSize(IntSize size) override;
     void SetFullscreen(bool on) override;
@@ -147,6 +148,7 @@ private:
     std::shared_ptr<Registry> _reg = std::make_shared<Registry>();
     std::unordered_map<SDL_FingerID, int> _fingers;
     bool _minimized = false;
+    bool _vsync = false;
     SDL_Rect _lastClip{-1, -1, -1, -1};
 };
 
@@ -199,6 +201,7 @@ bool SdlRenderDevice::Open(const WindowOptions& o, std::string* error) {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(_renderer, &info);
     _name = std::string("sdl:") + (info.name ? info.name : "?");
+    _vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     // Text input only while a field asks for it.
     SDL_StopTextInput();
     return true;
