@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/LanguageManager.h"
+#include "platform/Assets.h"
 
 namespace {
 
@@ -102,4 +103,15 @@ std::optional<LocalizationInfo> LocalizationInfo::FromJson(std::string_view text
         out._info.push_back(std::move(info));
     }
     return out;
+}
+
+std::optional<LocalizationInfo> LocalizationInfo::Load(std::string_view relative, std::string* error) {
+    std::string why;
+    auto text = engine::ReadAssetText(relative, &why);
+    if (text) {
+        if (auto info = FromJson(*text, &why)) return info;
+        why = engine::AssetPath(relative).string() + ": " + why;
+    }
+    if (error) *error = why;
+    return std::nullopt;
 }

@@ -62,5 +62,7 @@ public:
     // The stored form: {"_info": [{"code", "font", "fontMaterial"?, "values"?: [{"type", "value"}]}]};
     // a type is its name or its number. None with the reason in *error when malformed.
     static std::optional<LocalizationInfo> FromJson(std::string_view json, std::string* error = nullptr);
+    // An asset file ("fonts/Title.json" under the asset root); the error names the file.
+    static std::optional<LocalizationInfo> Load(std::string_view relative, std::string* error = nullptr);
     static std::optional<TYPE> TYPEFromName(std::string_view name);
 };

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "data/GssScratch.h"
 #include "data/LanguageAdjuster.h"
 #include "data/LanguageManager.h"
 #include "data/LocalizationInfo.h"
+#include "platform/Assets.h"
 #include "platform/HeadlessDriver.h"
 #include "platform/Object.h"
 #include "platform/scenefile/Reflect.h"
@@ -69,6 +71,23 @@ TEST_F(LanguageViews, FontSettingsOfTheCurrentLanguage) {
     EXPECT_FLOAT_EQ(untouched.fontSize, 10);
     EXPECT_EQ(only.GetInfo(), nullptr);
     EXPECT_FLOAT_EQ(only.GetRattling(3), 3);
+}
+
+TEST_F(LanguageViews, FontSettingsAssetsNameTheirFile) {
+    GssScratchDir dir;
+    dir.Write("fonts/Title.json", R"({"_info": [{"code": "en", "font": "DejaVuSans SDF"}]})");
+    dir.Write("fonts/Bad.json", R"({"_info": [{"code": "en"}]})");
+    const auto keep = engine::AssetRoot();
+    engine::SetAssetRoot(dir.root);
+    std::string error;
+    auto ok = LocalizationInfo::Load("fonts/Title.json", &error);
+    ASSERT_TRUE(ok) << error;
+    EXPECT_EQ(ok->GetFont("en"), "DejaVuSans SDF");
+    EXPECT_FALSE(LocalizationInfo::Load("fonts/Bad.json", &error));
+    EXPECT_EQ(error, dir.Path("fonts/Bad.json") + ": _info[0]: needs the strings code and font");
+    EXPECT_FALSE(LocalizationInfo::Load("fonts/None.json", &error));
+    EXPECT_NE(error.find("None.json"), std::string::npos);
+    engine::SetAssetRoot(keep);
 }
 
 TEST_F(LanguageViews, MalformedFontSettingsNameTheEntry) {
