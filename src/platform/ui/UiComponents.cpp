@@ -5,9 +5,11 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/World.h"
 
 namespace engine::ui {
@@ -157,6 +159,26 @@ void RegisterUiComponents() {
         .Field("inertia", &ScrollRect::inertia)
         .Field("decelerationRate", &ScrollRect::decelerationRate)
         .Field("scrollSensitivity", &ScrollRect::scrollSensitivity);
+    RegisterComponent<Text>("Text")
+        .Field("color", &Text::color)
+        .Field("raycastTarget", &Text::raycastTarget)
+        .Field("text", &Text::text)
+        .Field("font", &Text::font)
+        .Field("fontSize", &Text::fontSize)
+        .Field("alignment", &Text::alignment)
+        .Field("richText", &Text::richText)
+        .Field("enableWordWrapping", &Text::enableWordWrapping)
+        .Field("lineSpacing", &Text::lineSpacing)
+        .Field("characterSpacing", &Text::characterSpacing)
+        .Field("maxVisibleCharacters", &Text::maxVisibleCharacters);
+    RegisterEnum<LineType>("LineType", {{"SingleLine", LineType::SingleLine}, {"MultiLine", LineType::MultiLine}});
+    selectable(RegisterComponent<InputField>("InputField"))
+        .Field("textComponent", &InputField::textComponent)
+        .Field("placeholder", &InputField::placeholder)
+        .Field("characterLimit", &InputField::characterLimit)
+        .Field("lineType", &InputField::lineType)
+        .Field("readOnly", &InputField::readOnly)
+        .Field("text", &InputField::_text);
     RegisterEnum<FitMode>("FitMode", {{"Unconstrained", FitMode::Unconstrained},
                                       {"MinSize", FitMode::MinSize},
                                       {"PreferredSize", FitMode::PreferredSize}});

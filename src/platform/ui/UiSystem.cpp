@@ -168,7 +168,7 @@ struct PointerState {
 
 struct System {
     RenderDevice* device = nullptr;
-    HandlerId frameStart = 0, render = 0;
+    HandlerId frameStart = 0, render = 0, frameEnd = 0;
     bool installed = false;
     bool present = false;
     Color clear = Color::Black();
@@ -604,8 +604,9 @@ void InstallUi(RenderDevice& device) {
     s.device = &device;
     s.installed = true;
     s.frameStart = Engine::onFrameStart().Add([] { UiSystem::ProcessInput(); });
-    s.render = Engine::onRender().Add([] {
-        UiSystem::Render();
+    s.render = Engine::onRender().Add([] { UiSystem::Render(); });
+    // Presenting after the end-of-frame tasks lets them capture what was drawn.
+    s.frameEnd = Engine::onFrameEnd().Add([] {
         if (S().present && S().device) S().device->Present();
     });
 }
@@ -615,6 +616,7 @@ void UninstallUi() {
     if (!s.installed) return;
     Engine::onFrameStart().Remove(s.frameStart);
     Engine::onRender().Remove(s.render);
+    Engine::onFrameEnd().Remove(s.frameEnd);
     s.installed = false;
     s.device = nullptr;
     s.pointers.clear();

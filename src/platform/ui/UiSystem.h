@@ -87,7 +87,8 @@ public:
     // The colour the screen is cleared to before the first camera.
     static Color clearColor();
     static void SetClearColor(Color c);
-    // Present after drawing (the game's loop); off when the caller presents itself (captures).
+    // Present each frame after the end-of-frame tasks (the game's loop); off by default, for
+    // tests and callers that present themselves.
     static void SetPresent(bool present);
 
     // The Escape key (the device's back key).

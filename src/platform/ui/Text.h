@@ -1,0 +1,62 @@
+#pragma once
+// A text label. The layout is computed when first needed and kept until the text, the style or
+// the width of the box changes, so a label that stays the same costs only its drawing.
+#include <string>
+#include <vector>
+
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/TextEngine.h"
+
+namespace engine::ui {
+
+class Text : public ComponentT<Text, Graphic>, public ILayoutElement {
+public:
+    std::string text;
+    std::string font;  // "Azedo SDF", "しねきゃぷしょん", ...
+    float fontSize = 36;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool richText = true;
+    bool enableWordWrapping = true;
+    float lineSpacing = 0;       // em
+    float characterSpacing = 0;  // em
+    int maxVisibleCharacters = -1;  // letter-by-letter appearing; -1 shows all
+    // Per character (plain-text index), multiplied over the colour and added to the position.
+    std::vector<Color> charColors;
+    std::vector<Vec2> charOffsets;
+
+    Text() = default;
+    Text(const Text& o);
+
+    void SetText(std::string t) { text = std::move(t); }
+    // Width on one line (no wrapping) and the height at the current width.
+    float preferredWidth();
+    float preferredHeight();
+    // The size the text would take at `width` (0: unwrapped), without touching the label.
+    Vec2 GetPreferredValues(const std::string& t, float width = 0);
+    int characterCount();
+    int lineCount();
+    // The laid-out text at the current rectangle.
+    const LabelLayout& layout();
+
+    LabelStyle Style() const;
+    void Draw(const UiDraw& d) override;
+    LayoutSizes LayoutInput(int axis) override;
+
+private:
+    struct Cache {
+        std::string text;
+        LabelStyle style;
+        float width = -1;
+        unsigned engine = 0;
+        bool valid = false;
+        LabelLayout layout;
+    };
+    const LabelLayout& Cached(Cache& c, float width);
+    Cache _box, _line;  // at the rectangle's width, and on one line
+};
+
+// Which engine generation labels laid out with (a new engine drops every cached layout).
+unsigned TextEngineGeneration();
+
+}  // namespace engine::ui
