@@ -5,6 +5,8 @@
 #include "app/BrinwickEvent.h"
 #include "data/SlumText.h"
 #include "fixtures/records/RecordsFixture.h"
+#include "platform/Object.h"
+#include "platform/Scene.h"
 #include "state/ItemData.h"
 #include "state/MapState.h"
 #include "state/ShopData.h"
@@ -61,7 +63,7 @@ TEST_F(SlumTextTest, LanguageFactorsOfTheNumberFont) {
         const char* language;
         int commentSize;  // PriceTextInComment(x, 120)
         int bracketSize;
-    } cases[] = {{"日本語", 120, 80}, {"英語", 105, 70}, {"韓国語", 90, 60}};
+    } cases[] = {{"日本語", 120, 80}, {"英語", 105, 70}, {"韓国語", 90, 60}, {"ロシア語", 120, 80}};
     for (const auto& c : cases) {
         BrinwickSettings::Set言語(c.language);
         EXPECT_EQ(SlumText::PriceTextInComment(300, 120), Azedo(c.commentSize, "300$")) << c.language;
@@ -110,6 +112,14 @@ TEST_F(SlumTextTest, TextsByTheFormOfTheirKey) {
     EXPECT_EQ(SlumText::FugoNews("編集後記1").first, "あとがき");
     EXPECT_EQ(SlumText::GetLocalized("数字"), "所持金[300]デル");
     EXPECT_EQ(SlumText::Get("ない"), std::nullopt);
+
+    {
+        // The title scene shows the book titles on one line.
+        auto* title = engine::SceneManager::CreateScene("タイトル");
+        engine::SceneManager::SetActiveScene(title);
+        EXPECT_EQ(SlumText::Get("絵本タイトル1:1章"), "はじまり の朝");
+        engine::SceneManager::UnloadAll();
+    }
 
     BrinwickSettings::Set言語("英語");
     EXPECT_EQ(SlumText::Get("絵本タイトル1:1章"), "The first\nmorning");
