@@ -106,10 +106,12 @@ Image RidePreview(const std::vector<const ArtSprite*>& layers) {
         h += l->picture.Height() + 8;
     }
     Image full(w, h, kBack);
+    engine::art::VectorCanvas canvas(full);
     int y = 0;
     for (auto* l : layers) {
-        full.Blit(l->picture, 0, y);
-        full.Blit(l->picture, l->picture.Width(), y);
+        const float lw = static_cast<float>(l->picture.Width()), lh = static_cast<float>(l->picture.Height());
+        canvas.DrawImage(l->picture, {0, static_cast<float>(y), lw, lh});
+        canvas.DrawImage(l->picture, {lw, static_cast<float>(y), lw, lh});
         y += l->picture.Height() + 8;
     }
     return full.Resized(std::max(1, w / 2), std::max(1, h / 2));
