@@ -206,3 +206,32 @@ TEST_F(UiText, CaptureGoesThroughTheDevice) {
     EXPECT_FALSE(ScreenCapture::CaptureScreenshotToFile("/nonexistent-dir/x.png", std::nullopt, &err));
     EXPECT_FALSE(err.empty());
 }
+
+TEST_F(UiTest, LabelsUseTheRealFontsOnTheHeadlessDevice) {
+    GameObject* c = MakeCanvas("Canvas");
+    GameObject* g = GameObject::Create("Label", c);
+    g->transform().sizeDelta = {300, 200};
+    auto* label = g->AddComponent<Text>();
+    label->fontSize = 40;
+    label->text = "Deru";
+    driver.Step();
+    float shortWidth = label->preferredWidth();
+    EXPECT_GT(shortWidth, 40);
+    label->text = "Deru Deru Deru Deru Deru";
+    EXPECT_GT(label->preferredWidth(), shortWidth * 4);
+    EXPECT_GE(label->lineCount(), 2);  // wraps at 300
+    ASSERT_NE(label->textLayout(), nullptr);
+    // Drawing submits glyph quads.
+    UiSystem::Render();
+    device->Present();  // flushes the last batch into the counts
+    EXPECT_GE(device->Stats().triangles, 2 * 20);
+    // Shrink to fit: a long text in a small box takes a smaller size.
+    label->enableAutoSizing = true;
+    label->fontSizeMin = 10;
+    label->fontSizeMax = 80;
+    label->text = "やさしいスラムの町で、少年はコリベと自転車に乗って走る。";
+    driver.Step();
+    EXPECT_LT(label->effectiveFontSize(), 80);
+    EXPECT_GE(label->effectiveFontSize(), 10);
+    EXPECT_LE(label->layout().size.y, 200.5f);
+}

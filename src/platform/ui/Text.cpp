@@ -3,72 +3,53 @@
 #include <algorithm>
 
 #include "platform/render/RenderDevice.h"
+#include "platform/render/Text.h"
 
 namespace engine::ui {
 
 namespace {
 
-// Estimates glyph boxes from the code points: enough for layout to behave sensibly until a real
-// text engine is installed (tests that need real metrics install one). Draws nothing.
-class ApproximateTextEngine : public TextEngine {
+// Labels on the render text system: real fonts on every device (the headless one too).
+class RenderTextEngine : public TextEngine {
 public:
-    struct Data {
-        std::vector<Rect> boxes;  // one per character
-    };
-
+    static TextStyle Convert(const LabelStyle& s) {
+        TextStyle t;
+        t.font = s.font;
+        t.size = s.size;
+        t.color = s.color;
+        t.align = s.align == LabelAlign::Left ? TextAlign::Left : s.align == LabelAlign::Center ? TextAlign::Center : TextAlign::Right;
+        t.verticalAlign = TextVerticalAlign::Top;
+        t.lineSpacing = s.lineSpacing;
+        t.characterSpacing = s.characterSpacing;
+        t.wrap = s.wrap;
+        t.richText = s.richText;
+        return t;
+    }
     LabelLayout Layout(std::string_view text, const LabelStyle& style, Vec2 box) override {
-        auto data = std::make_shared<Data>();
-        const float em = style.size;
-        const float lineH = em * (1.2f + style.lineSpacing);
-        float x = 0, y = 0, widest = 0;
-        int lines = 1, count = 0;
-        const bool wrap = style.wrap && box.x > 0;
-        size_t i = 0;
-        auto newline = [&] {
-            widest = std::max(widest, x);
-            x = 0, y += lineH, ++lines;
-        };
-        while (i < text.size()) {
-            unsigned char c = static_cast<unsigned char>(text[i]);
-            if (style.richText && c == '<') {
-                size_t close = text.find('>', i);
-                if (close != std::string_view::npos) {
-                    bool br = text.substr(i + 1, close - i - 1) == "br";
-                    i = close + 1;
-                    if (br) {
-                        ++count;
-                        newline();
-                        data->boxes.push_back({0, y, 0, lineH});
-                    }
-                    continue;
-                }
-            }
-            size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-            i += len;
-            ++count;
-            if (c == '\n') {
-                newline();
-                data->boxes.push_back({0, y, 0, lineH});
-                continue;
-            }
-            float w = em * (len >= 3 ? 1.0f : 0.55f) + em * style.characterSpacing;
-            if (wrap && x > 0 && x + w > box.x) newline();
-            data->boxes.push_back({x, y, w, lineH});
-            x += w;
-        }
-        widest = std::max(widest, x);
+        auto layout = TextSystem::Shared().Layout(text, Convert(style), {box.x, 0});
         LabelLayout out;
-        out.size = {widest, text.empty() ? 0 : y + lineH};
-        out.characterCount = count;
-        out.lineCount = text.empty() ? 0 : lines;
-        out.engineData = data;
+        out.size = layout->size;
+        out.characterCount = layout->CharCount();
+        out.lineCount = int(layout->lines.size());
+        out.engineData = layout;
         return out;
     }
-    void Draw(RenderDevice&, const LabelLayout&, const Affine2&, const LabelDrawOptions&) override {}
+    float FitSize(std::string_view text, const LabelStyle& style, Vec2 box, float minSize, float maxSize) override {
+        return TextSystem::Shared().FitSize(text, Convert(style), box, minSize, maxSize);
+    }
+    void Draw(RenderDevice& device, const LabelLayout& l, const Affine2& transform, const LabelDrawOptions& o) override {
+        if (!l.engineData) return;
+        TextDrawOptions d;
+        d.tint = o.tint;
+        d.visibleCharacters = o.visibleCharacters;
+        d.charColors = o.charColors;
+        d.charOffsets = o.charOffsets;
+        TextSystem::Shared().Draw(device, *static_cast<const TextLayout*>(l.engineData.get()), transform, d);
+    }
 };
 
 struct EngineSlot {
-    std::unique_ptr<TextEngine> engine = std::make_unique<ApproximateTextEngine>();
+    std::unique_ptr<TextEngine> engine = std::make_unique<RenderTextEngine>();
     unsigned generation = 1;
     int layouts = 0;
 };
@@ -81,7 +62,7 @@ EngineSlot& Slot() {
 
 TextEngine& CurrentTextEngine() { return *Slot().engine; }
 void SetTextEngine(std::unique_ptr<TextEngine> engine) {
-    Slot().engine = engine ? std::move(engine) : std::make_unique<ApproximateTextEngine>();
+    Slot().engine = engine ? std::move(engine) : std::make_unique<RenderTextEngine>();
     ++Slot().generation;
 }
 unsigned TextEngineGeneration() { return Slot().generation; }
@@ -93,12 +74,13 @@ void ResetTextLayoutCount() { Slot().layouts = 0; }
 Text::Text(const Text& o)
     : ComponentT(o), text(o.text), font(o.font), fontSize(o.fontSize), alignment(o.alignment), richText(o.richText),
       enableWordWrapping(o.enableWordWrapping), lineSpacing(o.lineSpacing), characterSpacing(o.characterSpacing),
-      maxVisibleCharacters(o.maxVisibleCharacters), charColors(o.charColors), charOffsets(o.charOffsets) {}
+      maxVisibleCharacters(o.maxVisibleCharacters), enableAutoSizing(o.enableAutoSizing), fontSizeMin(o.fontSizeMin),
+      fontSizeMax(o.fontSizeMax), charColors(o.charColors), charOffsets(o.charOffsets) {}
 
 LabelStyle Text::Style() const {
     LabelStyle s;
     s.font = font;
-    s.size = fontSize;
+    s.size = _fittedSize > 0 ? _fittedSize : fontSize;
     s.color = Color::White();  // the label's colour tints the drawing, so a colour change keeps the layout
     int a = int(alignment);
     s.align = LabelAlign(a % 3);
@@ -125,8 +107,31 @@ const LabelLayout& Text::Cached(Cache& c, float width) {
 }
 
 const LabelLayout& Text::layout() {
-    float w = enableWordWrapping ? transform().size().x : 0;
-    return Cached(_box, w);
+    Vec2 box = transform().size();
+    if (enableAutoSizing) {
+        // The fitted size is kept while text, box and bounds stay the same.
+        LabelStyle key = Style();
+        key.size = 0;
+        if (!(_fitKey == key) || _fitText != text || _fitBox != box || _fitMin != fontSizeMin || _fitMax != fontSizeMax ||
+            _fitEngine != TextEngineGeneration()) {
+            _fittedSize = CurrentTextEngine().FitSize(text, key, box, fontSizeMin, fontSizeMax);
+            _fitKey = key;
+            _fitText = text;
+            _fitBox = box;
+            _fitMin = fontSizeMin, _fitMax = fontSizeMax;
+            _fitEngine = TextEngineGeneration();
+        }
+    } else {
+        _fittedSize = 0;
+    }
+    return Cached(_box, enableWordWrapping ? box.x : 0);
+}
+
+const TextLayout* Text::textLayout() {
+    const LabelLayout& l = layout();
+    return dynamic_cast<const RenderTextEngine*>(&CurrentTextEngine())
+               ? static_cast<const TextLayout*>(l.engineData.get())
+               : nullptr;
 }
 
 float Text::preferredWidth() { return Cached(_line, 0).size.x; }

@@ -8,6 +8,10 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/TextEngine.h"
 
+namespace engine {
+struct TextLayout;
+}
+
 namespace engine::ui {
 
 class Text : public ComponentT<Text, Graphic>, public ILayoutElement {
@@ -21,6 +25,9 @@ public:
     float lineSpacing = 0;       // em
     float characterSpacing = 0;  // em
     int maxVisibleCharacters = -1;  // letter-by-letter appearing; -1 shows all
+    // Shrink (or grow) to fit the box: the largest whole size in [fontSizeMin, fontSizeMax].
+    bool enableAutoSizing = false;
+    float fontSizeMin = 18, fontSizeMax = 72;
     // Per character (plain-text index), multiplied over the colour and added to the position.
     std::vector<Color> charColors;
     std::vector<Vec2> charOffsets;
@@ -38,6 +45,10 @@ public:
     int lineCount();
     // The laid-out text at the current rectangle.
     const LabelLayout& layout();
+    // The render text system's layout (characters, lines, marks) when labels use it, else null.
+    const TextLayout* textLayout();
+    // The size in use (the fitted one with auto sizing).
+    float effectiveFontSize() { layout(); return _fittedSize > 0 ? _fittedSize : fontSize; }
 
     LabelStyle Style() const;
     void Draw(const UiDraw& d) override;
@@ -54,6 +65,12 @@ private:
     };
     const LabelLayout& Cached(Cache& c, float width);
     Cache _box, _line;  // at the rectangle's width, and on one line
+    float _fittedSize = 0;
+    LabelStyle _fitKey;
+    std::string _fitText;
+    Vec2 _fitBox{-1, -1};
+    float _fitMin = -1, _fitMax = -1;
+    unsigned _fitEngine = 0;
 };
 
 // Which engine generation labels laid out with (a new engine drops every cached layout).

@@ -52,13 +52,18 @@ public:
     virtual ~TextEngine() = default;
     // box.x <= 0 or !style.wrap: no wrapping.
     virtual LabelLayout Layout(std::string_view text, const LabelStyle& style, Vec2 box) = 0;
+    // The largest whole size in [minSize, maxSize] at which the text fits the box.
+    virtual float FitSize(std::string_view /*text*/, const LabelStyle& /*style*/, Vec2 /*box*/, float /*minSize*/,
+                          float maxSize) {
+        return maxSize;
+    }
     // transform: layout coordinates (y down from the box's top left) to the device's.
     virtual void Draw(RenderDevice& device, const LabelLayout& layout, const Affine2& transform,
                       const LabelDrawOptions& options) = 0;
 };
 
-// The engine labels use; a built-in approximate one (boxes of estimated width, nothing drawn)
-// until a real one is installed at start-up.
+// The engine labels use: the render text system (TextSystem::Shared) unless another is set
+// (tests); SetTextEngine(nullptr) goes back to it.
 TextEngine& CurrentTextEngine();
 void SetTextEngine(std::unique_ptr<TextEngine> engine);
 // Counts for tests and benchmarks: layouts computed through labels since the last reset.

@@ -170,7 +170,10 @@ void RegisterUiComponents() {
         .Field("enableWordWrapping", &Text::enableWordWrapping)
         .Field("lineSpacing", &Text::lineSpacing)
         .Field("characterSpacing", &Text::characterSpacing)
-        .Field("maxVisibleCharacters", &Text::maxVisibleCharacters);
+        .Field("maxVisibleCharacters", &Text::maxVisibleCharacters)
+        .Field("enableAutoSizing", &Text::enableAutoSizing)
+        .Field("fontSizeMin", &Text::fontSizeMin)
+        .Field("fontSizeMax", &Text::fontSizeMax);
     RegisterEnum<LineType>("LineType", {{"SingleLine", LineType::SingleLine}, {"MultiLine", LineType::MultiLine}});
     selectable(RegisterComponent<InputField>("InputField"))
         .Field("textComponent", &InputField::textComponent)
