@@ -301,6 +301,9 @@ void ScenarioData::EndReading() {
     if (!reading) return;
     const Scenario s = std::move(*reading);
     reading.reset();
+    // Taken now: a chapter change or an ending on the way removes save entries, and the data-reset
+    // notice that follows clears the transient state, which would drop the scenario to finish with this one.
+    const std::optional<std::string> extra = additionalScenario;
     Analytics("FunnelStep", "Step", s.id + "_End");
     int level = s.indexInChapter();
     if (s.isMain()) {
@@ -318,10 +321,9 @@ void ScenarioData::EndReading() {
     const auto setting = s.attr("設定");
     MapState::Set(setting ? std::optional<std::string_view>(*setting) : std::nullopt);
     if (s.isEnding()) GameEnd(s.attr("ENDING", ""));
-    if (additionalScenario) {
-        const std::string extra = std::move(*additionalScenario);
+    if (extra) {
         additionalScenario.reset();
-        EndReading(extra);
+        EndReading(*extra);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fixtures/records/RecordsFixture.h"
+#include "app/BrinwickEvent.h"
 #include "app/TimeExtensions.h"
 #include "services/Analytics.h"
 #include "services/AnalyticsRecorder.h"
@@ -461,8 +462,12 @@ TEST_F(ScenarioTest, FinishingAScenarioAdvancesItsRoute) {
 
 TEST_F(ScenarioTest, UnlocksAndAnAdditionalScenarioFinishTogether) {
     RecordsTest::Ids({"3章A-2"});
+    // As in the game, a data-reset notice clears the transient state; the chapter change on the way
+    // (its stock refill removes an entry) raises one.
+    auto reset = Brinwick::Event::OnResetData.Add([] { ScenarioData::Reset(); });
     ScenarioData::additionalScenario = "SP-FL";
     ScenarioData::EndReading("3章A-2");  // 解放：エンドA章-1
+    Brinwick::Event::OnResetData.Remove(reset);
     EXPECT_EQ(ScenarioData::NextMainID(), "エンドA章-1");
     EXPECT_EQ(ScenarioData::chapter(), 章::エンドA章);
     EXPECT_TRUE(ScenarioData::HasRead::Get("SP-FL"));
