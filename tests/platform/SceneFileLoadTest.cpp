@@ -150,6 +150,14 @@ TEST_F(SceneFileLoadTest, PrefabErrorsNameTheFileAndTheInstance) {
     }
 }
 
+TEST_F(SceneFileLoadTest, CheckingAllFilesReportsEachBrokenOne) {
+    std::vector<std::string> errors = CheckSceneFiles();
+    ASSERT_EQ(errors.size(), 2u) << testing::PrintToString(errors);
+    EXPECT_EQ(errors[0].rfind("scenefiles/prefabs/BadChild.json: BadChild/Inner: Fields.target:", 0), 0u) << errors[0];
+    EXPECT_EQ(errors[1].rfind("scenefiles/prefabs/Loop.json: Loop: prefab \"prefabs/Loop\" contains itself", 0), 0u)
+        << errors[1];
+}
+
 TEST_F(SceneFileLoadTest, RunawayNestingIsAnErrorNotACrash) {
     std::string deep;
     for (int i = 0; i < 300; ++i) deep += R"({"name": "L", "children": [)";

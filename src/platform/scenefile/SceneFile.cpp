@@ -415,7 +415,9 @@ void InstallSceneFileBuilder() {
         [](Scene& scene, std::string_view name, std::string& error) { return LoadSceneFile(scene, name, error); });
 }
 
-bool LoadSceneFile(Scene& scene, std::string_view name, std::string& error) {
+namespace {
+
+bool BuildSceneFile(std::string_view name, std::vector<std::unique_ptr<GameObject>>& roots, std::string& error) {
     if (!SafeAssetName(name)) {
         error = "invalid scene name " + Quote(name);
         return false;
@@ -429,10 +431,59 @@ bool LoadSceneFile(Scene& scene, std::string_view name, std::string& error) {
     }
     Json doc;
     if (!scenefile::ParseJson(text, label, doc, error)) return false;
+    return BuildRoots(doc, label, roots, error);
+}
+
+std::unique_ptr<GameObject> BuildPrefab(std::string_view name, std::string& error) {
+    Loader loader;
+    std::unique_ptr<GameObject> out;
+    try {
+        loader.BuildPrefabFile(name, nullptr, nullptr, &out);
+        loader.ResolveAll();
+    } catch (const std::exception& e) {
+        error = e.what();
+        return nullptr;
+    }
+    return out;
+}
+
+// "town/Shop" for <folder>/town/Shop.json.
+std::vector<std::string> JsonNamesUnder(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) return names;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
+        auto rel = it->path().lexically_relative(folder).replace_extension();
+        auto u8 = rel.generic_u8string();
+        names.emplace_back(u8.begin(), u8.end());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+bool LoadSceneFile(Scene& scene, std::string_view name, std::string& error) {
     std::vector<std::unique_ptr<GameObject>> roots;
-    if (!BuildRoots(doc, label, roots, error)) return false;
+    if (!BuildSceneFile(name, roots, error)) return false;
     for (auto& r : roots) scene.AddRoot(std::move(r));
     return true;
+}
+
+std::vector<std::string> CheckSceneFiles() {
+    std::vector<std::string> errors;
+    for (const std::string& name : JsonNamesUnder(AssetPath("scenes"))) {
+        std::vector<std::unique_ptr<GameObject>> roots;
+        std::string error;
+        if (!BuildSceneFile(name, roots, error)) errors.push_back(std::move(error));
+    }
+    for (const std::string& name : JsonNamesUnder(AssetPath("prefabs"))) {
+        std::string error;
+        if (!BuildPrefab(name, error)) errors.push_back(std::move(error));
+    }
+    return errors;
 }
 
 bool BuildSceneFromText(std::string_view json, std::string_view fileLabel, std::vector<std::unique_ptr<GameObject>>& roots,
@@ -443,17 +494,13 @@ bool BuildSceneFromText(std::string_view json, std::string_view fileLabel, std::
 }
 
 std::unique_ptr<GameObject> LoadPrefab(std::string_view name, std::string* error) {
-    Loader loader;
-    std::unique_ptr<GameObject> out;
-    try {
-        loader.BuildPrefabFile(name, nullptr, nullptr, &out);
-        loader.ResolveAll();
-    } catch (const std::exception& e) {
-        LogError(e.what());
-        if (error) *error = e.what();
-        return nullptr;
+    std::string e;
+    auto tree = BuildPrefab(name, e);
+    if (!tree) {
+        LogError(e);
+        if (error) *error = e;
     }
-    return out;
+    return tree;
 }
 
 GameObject* InstantiatePrefab(std::string_view name, GameObject* parent, std::string* error) {

@@ -32,6 +32,10 @@ GameObject* InstantiatePrefab(std::string_view name, GameObject* parent = nullpt
 // Forgets the parsed prefabs (tools that edit files while running).
 void ClearPrefabCache();
 
+// Builds every scene and prefab under the asset root, silently, and answers one error per file that
+// fails (content tests and tools, once every component type is registered).
+std::vector<std::string> CheckSceneFiles();
+
 // Builds from JSON text; `fileLabel` names the text in errors. For tests and tools.
 bool BuildSceneFromText(std::string_view json, std::string_view fileLabel,
                         std::vector<std::unique_ptr<GameObject>>& roots, std::string& error);
