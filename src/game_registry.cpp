@@ -1,4 +1,15 @@
-// Keeps the game library non-empty and is the place where the game's component types are registered.
-namespace slumride_game_anchor {
-int linked = 0;
+#include "game_registry.h"
+
+#include "app/SceneChanger.h"
+#include "app/Tuning.h"
+#include "data/LanguageAdjuster.h"
+#include "services/SoundManager.h"
+#include "state/TimeManager.h"
+
+void RegisterGameComponents() {
+    TimeManager::RegisterDefaultComponent();
+    SoundManager::RegisterDefaultComponent();
+    SceneChanger::RegisterDefaultComponent();
+    Tuning::Register();
+    LanguageAdjuster::Register();
 }

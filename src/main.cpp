@@ -7,7 +7,10 @@
 #include <string_view>
 
 #include "data/SlumUtil.h"
+#include "app/AppCommon.h"
+#include "game_registry.h"
 #include "platform/Assets.h"
+#include "platform/art/ArtInstall.h"
 #include "platform/Engine.h"
 #include "platform/Object.h"
 #include "platform/Preferences.h"
@@ -16,6 +19,7 @@
 #include "platform/prefs/SqlitePreferences.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/scenefile/SceneFile.h"
+#include "platform/ui/UiSystem.h"
 
 namespace {
 
@@ -103,7 +107,17 @@ int main(int argc, char** argv) {
     }
     if (window.headless && args.frames < 0) std::puts("slumride: running headless (no display); Ctrl+C stops it");
 
+    engine::ui::InstallUi(*device);
+    std::string artError;
+    engine::art::ArtInstallStats art;
+    if (!engine::art::InstallGeneratedArt(*device, artError, &art)) {
+        std::fprintf(stderr, "slumride: cannot draw the art: %s\n", artError.c_str());
+        return 1;
+    }
     engine::InstallSceneFileBuilder();
+    RegisterGameComponents();
+    AppCommon::OnLoad();  // the persistent root adds the game's services over the next frames
+
     std::string first = args.scene.empty() ? "Title" : args.scene;
     if (std::filesystem::exists(engine::AssetPath("scenes/" + first + ".json"))) {
         engine::SceneManager::LoadScene(first);
@@ -123,6 +137,7 @@ int main(int argc, char** argv) {
         if (g_stop) engine::Engine::RequestQuit();
     };
     int frames = engine::RunGame(*device, run);
+    engine::ui::UninstallUi();
     if (args.frames >= 0) std::printf("slumride: ran %d frames\n", frames);
     return 0;
 }

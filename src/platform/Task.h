@@ -14,6 +14,7 @@
 // owner object is deactivated or destroyed, when its owning component is destroyed, or by Stop().
 #include <coroutine>
 #include <functional>
+#include <utility>
 #include <memory>
 
 namespace engine {
@@ -30,10 +31,19 @@ struct WaitSeconds {
 struct WaitRealtime {
     double seconds;
 };
+// GCC 12 destroys temporaries written inside a co_await operand twice: a lambda whose captures own
+// something (a shared_ptr, a string, a vector) frees them twice. Inside co_await, capture only
+// pointers, references and `this`; build a lambda that owns things as a named local first:
+//     auto ready = [op] { return op->isDone(); };
+//     co_await engine::WaitUntil{std::move(ready)};
 struct WaitUntil {
+    template <class F>
+    WaitUntil(F&& f) : done(std::forward<F>(f)) {}  // NOLINT: implicit on purpose
     std::function<bool()> done;
 };
 struct WaitWhile {
+    template <class F>
+    WaitWhile(F&& f) : busy(std::forward<F>(f)) {}  // NOLINT: implicit on purpose
     std::function<bool()> busy;
 };
 

@@ -10,8 +10,9 @@ using namespace engine;
 
 namespace {
 
+// Counts in statics: the runner quits the engine at the end, which destroys the component.
 struct Counter : ComponentT<Counter> {
-    int updates = 0, pauses = 0, resumes = 0;
+    static inline int updates = 0, pauses = 0, resumes = 0;
     void Update() override { ++updates; }
     void OnApplicationPause(bool p) override { ++(p ? pauses : resumes); }
 };
@@ -21,7 +22,8 @@ struct Counter : ComponentT<Counter> {
 TEST(RunnerTest, BackgroundStopsFramesAndTheOtherEventsReachTheUi) {
     HeadlessDriver driver;
     auto device = MakeHeadlessRenderDevice();
-    auto* counter = GameObject::Create("C")->AddComponent<Counter>();
+    GameObject::Create("C")->AddComponent<Counter>();
+    Counter::updates = Counter::pauses = Counter::resumes = 0;
 
     device->PushEvent(InputEvent{.type = InputEventType::AppPaused});
     RunOptions run;
@@ -34,9 +36,9 @@ TEST(RunnerTest, BackgroundStopsFramesAndTheOtherEventsReachTheUi) {
     device->PushEvent(InputEvent{.type = InputEventType::AppResumed});
     EXPECT_EQ(RunGame(*device, run), 3);
     EXPECT_EQ(seen, 3);
-    EXPECT_EQ(counter->pauses, 1);
-    EXPECT_EQ(counter->resumes, 1);
-    EXPECT_EQ(counter->updates, 3);
+    EXPECT_EQ(Counter::pauses, 1);
+    EXPECT_EQ(Counter::resumes, 1);
+    EXPECT_EQ(Counter::updates, 3);
     InputQueue left;
     device->PollEvents(left);
     ASSERT_EQ(left.Size(), 1u);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/Engine.h"
@@ -165,4 +167,28 @@ TEST(TaskBasics, StoppingParentStopsAwaitedChild) {
     int at = childTicks;
     driver.Step(3);
     EXPECT_EQ(childTicks, at);
+}
+
+// Conditions that own things (a shared pointer, a string), built as locals the way Task.h asks, are
+// released exactly once.
+TEST(TaskConditionTest, ConditionsOwningResourcesAreReleasedOnce) {
+    HeadlessDriver driver;
+    auto flag = std::make_shared<bool>(false);
+    auto* g = GameObject::Create("Owner");
+    int steps = 0;
+    StartTask(g, [](std::shared_ptr<bool> f, int& n) -> Task {
+        std::string label = "a label long enough to live on the heap, not in the string itself";
+        auto ready = [f, label] { return *f && !label.empty(); };
+        co_await WaitUntil{std::move(ready)};
+        ++n;
+        auto busy = [f, label] { return !*f || label.empty(); };
+        co_await WaitWhile{std::move(busy)};
+        ++n;
+    }(flag, steps));
+    driver.Step(2);
+    EXPECT_EQ(steps, 0);
+    *flag = true;
+    driver.Step(3);
+    EXPECT_EQ(steps, 2);
+    EXPECT_EQ(flag.use_count(), 1);
 }

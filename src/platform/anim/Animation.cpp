@@ -208,7 +208,7 @@ std::shared_ptr<const AnimController> ParseAnimController(std::string_view text,
     auto ctrl = std::make_shared<AnimController>();
     std::string file(fileName);
     try {
-        json j = json::parse(text);
+        json j = json::parse(text, nullptr, true, true);
         ctrl->name = j.value("name", file);
         if (j.contains("clips"))
             for (auto& [name, c] : j.at("clips").items()) ctrl->clips[name] = ParseClip(name, c, file + ": clips." + name);
@@ -481,7 +481,7 @@ std::shared_ptr<const TimelineAsset> ParseTimeline(std::string_view text, std::s
     auto a = std::make_shared<TimelineAsset>();
     std::string file(fileName);
     try {
-        json j = json::parse(text);
+        json j = json::parse(text, nullptr, true, true);
         a->duration = j.value("duration", 0.0f);
         for (const json& t : j.value("tracks", json::array())) {
             std::string type = t.value("type", "");
