@@ -36,7 +36,8 @@ TEST_F(SceneFileLoadTest, ReferencesResolveAfterTheTreeIsBuilt) {
                 "range": {"marker": "../B"}, "ranges": [{"marker": "/Root"}]}]},
             {"name": "B", "components": [{"type": "Probe", "id": "b", "peer": "../A"},
                                           {"type": "LoudProbe", "id": "loud"}]},
-            {"name": "C", "components": [{"type": "Fields", "probe": {"path": "../B", "component": "LoudProbe"}}]}
+            {"name": "C", "components": [{"type": "Fields", "probe": {"path": "../B", "component": "LoudProbe"}},
+                                          {"type": "Fields", "probe": {"path": "../B", "index": 1}}]}
         ]},
         {"name": "Other", "children": [{"name": "Deep"}]}
     ]})");
@@ -53,6 +54,7 @@ TEST_F(SceneFileLoadTest, ReferencesResolveAfterTheTreeIsBuilt) {
     EXPECT_EQ(f->ranges[0].marker, b.Find("Root"));
     EXPECT_EQ(bb->GetComponent<Probe>()->peer, f);
     EXPECT_EQ(b.Find("Root/C")->GetComponent<Fields>()->probe, bb->GetComponent<LoudProbe>());
+    EXPECT_EQ(b.Find("Root/C")->GetComponents<Fields>()[1]->probe, bb->GetComponent<LoudProbe>());  // 2nd Probe
 }
 
 TEST_F(SceneFileLoadTest, BadReferencesNameTheObjectAndField) {
@@ -73,6 +75,10 @@ TEST_F(SceneFileLoadTest, BadReferencesNameTheObjectAndField) {
          "test.json: Root: Fields.range.marker: expected a path, got 3"},
         {R"({"name": "Root", "components": [{"type": "Fields", "probe": {"path": ".", "component": "Fields"}}]})",
          "test.json: Root: Fields.probe: the Fields on \".\" is not a Probe"},
+        {R"({"name": "Root", "components": [{"type": "Probe"}, {"type": "Fields", "probe": {"path": ".", "index": 1}}]})",
+         "test.json: Root: Fields.probe: index 1, but there are 1 Probe on \".\""},
+        {R"({"name": "Root", "components": [{"type": "Fields", "target": {"path": ".", "index": 1}}]})",
+         "test.json: Root: Fields.target: expected a path, got {\"path\":\".\",\"index\":1}"},
         {R"({"name": "Root", "components": [{"type": "Fields", "probe": {"path": ".", "component": "Ghost"}}]})",
          "test.json: Root: Fields.probe: \"Ghost\" is not a registered component type"},
     };

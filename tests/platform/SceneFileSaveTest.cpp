@@ -33,7 +33,9 @@ const char* kRich = R"({"roots": [
             "points": [[1, 1]], "range": {"min": -2, "max": 2, "marker": "../B"},
             "ranges": [{"marker": "/Other"}], "target": "../B", "anchor": ".", "probe": {"path": "../B", "component": "LoudProbe"},
             "targets": ["../B", null], "sprite": "bag", "shop": "花屋"}]},
-        {"name": "B", "components": [{"type": "Probe", "id": "b"}, {"type": "LoudProbe", "volume": 3, "peer": "../A"}]},
+        {"name": "B", "components": [{"type": "Probe", "id": "b"}, {"type": "LoudProbe", "volume": 3, "peer": "../A"},
+                                      {"type": "LoudProbe", "id": "second"}]},
+        {"name": "C", "components": [{"type": "Fields", "probe": {"path": "../B", "component": "LoudProbe", "index": 1}}]},
         {"prefab": "Button", "name": "Go"}
     ]},
     {"name": "Other"}
@@ -53,6 +55,7 @@ TEST_F(SceneFileSaveTest, ATreeWrittenOutReadsBackTheSame) {
     EXPECT_EQ(f->ranges[0].marker, second.Find("Other"));
     EXPECT_EQ(f->probe, second.Find("Root/B")->GetComponent<LoudProbe>());
     EXPECT_EQ(f->anchor, &second.Find("Root/A")->transform());
+    EXPECT_EQ(second.Find("Root/C")->GetComponent<Fields>()->probe, second.Find("Root/B")->GetComponents<LoudProbe>()[1]);
     EXPECT_FALSE(f->enabled());
     EXPECT_FLOAT_EQ(f->speed, 0.1f);
     EXPECT_EQ(f->label, "絵本");

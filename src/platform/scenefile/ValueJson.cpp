@@ -92,6 +92,7 @@ bool ReadRef(const ValueType& t, const Json& j, void* out, const RefResolver* re
     }
     std::string path;
     const ComponentType* want = nullptr;
+    std::int64_t index = 0;  // the n-th matching component on the object
     if (j.is_string()) {
         path = j.get<std::string>();
     } else if (j.is_object()) {
@@ -101,6 +102,9 @@ bool ReadRef(const ValueType& t, const Json& j, void* out, const RefResolver* re
             } else if (k == "component" && v.is_string() && t.kind == FieldKind::ComponentRef) {
                 want = ComponentRegistry::Find(v.get_ref<const std::string&>());
                 if (!want) return Fail(e, Quote(v.get<std::string>()) + " is not a registered component type");
+            } else if (k == "index" && v.is_number_integer() && v.get<std::int64_t>() >= 0 &&
+                       t.kind == FieldKind::ComponentRef) {
+                index = v.get<std::int64_t>();
             } else {
                 return Fail(e, "expected a path, got " + Got(j));
             }
@@ -122,14 +126,19 @@ bool ReadRef(const ValueType& t, const Json& j, void* out, const RefResolver* re
         return true;
     }
     Component* found = nullptr;
+    std::int64_t matches = 0;
     for (auto& c : g->components()) {
-        if (c->IsDestroyed()) continue;
-        if (want ? want->Accepts(*c) : t.accepts(c.get())) {
+        if (c->IsDestroyed() || !(want ? want->Accepts(*c) : t.accepts(c.get()))) continue;
+        if (matches++ == index) {
             found = c.get();
             break;
         }
     }
-    if (!found) return Fail(e, "no " + (want ? want->name() : PointeeName(t)) + " on " + Quote(path));
+    const std::string typeName = want ? want->name() : PointeeName(t);
+    if (!found && matches == 0) return Fail(e, "no " + typeName + " on " + Quote(path));
+    if (!found)
+        return Fail(e, "index " + std::to_string(index) + ", but there are " + std::to_string(matches) + " " + typeName +
+                           " on " + Quote(path));
     if (!t.refSet(out, found))
         return Fail(e, "the " + want->name() + " on " + Quote(path) + " is not a " + PointeeName(t));
     return true;
@@ -333,13 +342,23 @@ Json WriteValue(const ValueType& t, const void* in, const PathWriter& pathOf) {
             const Component* c = t.refGet(in);
             if (!c) return nullptr;
             std::string path = pathOf(c->gameObject());
-            // A plain path finds the first component of the field's type; name the type when that is another.
+            // A plain path finds the first component of the field's type; otherwise name the type, and the
+            // place among the components of that type when it is not the first.
             for (auto& other : c->gameObject().components()) {
                 if (other->IsDestroyed() || !t.accepts(other.get())) continue;
                 if (other.get() == c) return path;
                 break;
             }
-            return Json{{"path", path}, {"component", std::string(ComponentRegistry::NameOf(*c))}};
+            Json ref{{"path", path}, {"component", std::string(ComponentRegistry::NameOf(*c))}};
+            if (const ComponentType* type = ComponentRegistry::TypeOf(*c)) {
+                int index = 0;
+                for (auto& other : c->gameObject().components()) {
+                    if (other.get() == c) break;
+                    if (!other->IsDestroyed() && type->Accepts(*other)) ++index;
+                }
+                if (index > 0) ref["index"] = index;
+            }
+            return ref;
         }
     }
     return nullptr;
