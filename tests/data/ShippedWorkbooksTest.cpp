@@ -107,7 +107,7 @@ struct ShippedWorkbooks : ::testing::Test {
     }
 
     // "workbook, sheet E12": the 仕様 cell of a listed scenario (lists keep ID in B and 仕様 in E).
-    static std::string WhereSpec(const std::string& list, const std::string& id) {
+    static std::string WhereAttributes(const std::string& list, const std::string& id) {
         const std::string sheet = Split(list, "/")[0];
         for (const auto& files : data.files) {
             for (const auto& s : files.sheets) {
@@ -142,7 +142,7 @@ struct ShippedWorkbooks : ::testing::Test {
 
     // All listed scenarios: id -> (list table, category, 仕様).
     struct Listed {
-        std::string list, category, spec;
+        std::string list, category, attributes;
     };
     static std::map<std::string, Listed> Scenarios() {
         std::map<std::string, Listed> out;
@@ -150,10 +150,10 @@ struct ShippedWorkbooks : ::testing::Test {
             for (const auto& table : TablesStartingWith(prefix)) {
                 const auto ids = Brinwick::Gss::GetColumn(table, "ID");
                 const auto cats = Brinwick::Gss::GetColumn(table, "カテゴリ");
-                const auto specs = Brinwick::Gss::GetColumn(table, "仕様");
-                if (!ids || !cats || !specs) continue;
+                const auto attrs = Brinwick::Gss::GetColumn(table, "仕様");
+                if (!ids || !cats || !attrs) continue;
                 for (size_t i = 0; i < ids->size(); ++i) {
-                    if (!(*ids)[i].empty()) out[(*ids)[i]] = {table, (*cats)[i], (*specs)[i]};
+                    if (!(*ids)[i].empty()) out[(*ids)[i]] = {table, (*cats)[i], (*attrs)[i]};
                 }
             }
         }
@@ -202,16 +202,16 @@ TEST_F(ShippedWorkbooks, EveryListedScenarioHasItsSheet) {
                                                       : s.category + "/ID/" + id;
         const GssTable* t = Brinwick::Gss::GetTable(sheet);
         if (!t) {
-            findings.push_back(WhereSpec(s.list, id) + ": " + id + " has no sheet " + sheet);
+            findings.push_back(WhereAttributes(s.list, id) + ": " + id + " has no sheet " + sheet);
         } else if (t->GetSheet().empty()) {
             findings.push_back(sheet + ": empty sheet");
         }
         // Ids a scenario unlocks or switches to must be listed too.
-        for (const auto& line : Split(s.spec, "\n")) {
+        for (const auto& line : Split(s.attributes, "\n")) {
             if (!StartsWith(line, "解放：")) continue;
             for (const auto& next : Split(line.substr(std::string("解放：").size()), "/")) {
                 if (!scenarios.count(next)) {
-                    findings.push_back(WhereSpec(s.list, id) + ": " + id + " unlocks unlisted " + next);
+                    findings.push_back(WhereAttributes(s.list, id) + ": " + id + " unlocks unlisted " + next);
                 }
             }
         }
@@ -224,7 +224,7 @@ TEST_F(ShippedWorkbooks, EveryListedScenarioHasItsSheet) {
             }
         }
     }
-    // Special item talks name their conversation.
+    // The item talks of a moment name their conversation.
     if (auto keys = Brinwick::Gss::GetColumn("リスト/アイテム会話")) {
         for (const auto& key : *keys) {
             const auto cat = Brinwick::Gss::GetData("リスト/アイテム会話", key, "カテゴリ");
@@ -247,8 +247,8 @@ TEST_F(ShippedWorkbooks, EveryItemAConditionOrActionNamesExists) {
     };
     // Scenario conditions and triggers.
     for (const auto& [id, s] : Scenarios()) {
-        for (const auto& line : Split(s.spec, "\n")) {
-            const std::string where = WhereSpec(s.list, id);
+        for (const auto& line : Split(s.attributes, "\n")) {
+            const std::string where = WhereAttributes(s.list, id);
             if (StartsWith(line, "条件：")) {
                 for (const auto& part : Split(line.substr(std::string("条件：").size()), "/")) {
                     if (EndsWith(part, "D所持") || part == "コリベ記憶なし") continue;
@@ -300,7 +300,7 @@ TEST_F(ShippedWorkbooks, EveryItemAConditionOrActionNamesExists) {
             }
         }
     }
-    // Item special talks key on an item and a moment.
+    // Those item talks key on an item and a moment.
     if (auto keys = Brinwick::Gss::GetColumn("リスト/アイテム会話")) {
         for (const auto& key : *keys) {
             const bool ok = (EndsWith(key, "購入") && items.count(DropEnd(key, "購入"))) ||
