@@ -248,6 +248,20 @@ TEST(RenderTextLayout, CaretsFollowCharacters) {
     EXPECT_GT(empty->CaretRect(0).height, 0);
 }
 
+TEST(RenderTextLayout, AMachineWithoutFontsStillLaysOutAndDraws) {
+    TextSystem bare{FontTable{}};
+    auto l = bare.Layout("<size=200%>文字</size> text 😀", Style(40), {100, 0});
+    EXPECT_EQ(l->CharCount(), 9);
+    EXPECT_GT(l->size.x, 0);
+    EXPECT_TRUE(l->glyphs.empty());  // nothing to draw with
+    auto d = MakeHeadlessRenderDevice();
+    d->BeginFrame();
+    bare.DrawAt(*d, *l, {0, 0});
+    d->Present();
+    EXPECT_EQ(d->Stats().triangles, 0);
+    EXPECT_TRUE(bare.RenderEmoji("😀", 32).Empty());
+}
+
 TEST(RenderTextLayout, CachesUntilTextStyleOrBoxChange) {
     TextSystem ts(FontTable::Discover());
     auto a = ts.Layout("同じ文", Style(40), {300, 0});

@@ -1,7 +1,7 @@
 #pragma once
 // Labels' text: laid out with the real fonts (the same on the headless device as on screen), cached
 // until the text, style or box change, and drawn from a shared glyph atlas. Coordinates are design
-// units with y down; a layout is relative to the top left of its box.
+// units with y down; a layout is relative to the top left of its box. Main thread only.
 #include <cstdint>
 #include <memory>
 #include <span>
