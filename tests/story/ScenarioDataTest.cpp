@@ -5,6 +5,7 @@
 #include "fixtures/records/RecordsFixture.h"
 #include "app/BrinwickEvent.h"
 #include "app/TimeExtensions.h"
+#include "platform/Log.h"
 #include "services/Analytics.h"
 #include "services/AnalyticsRecorder.h"
 #include "state/ItemData.h"
@@ -276,6 +277,19 @@ TEST_F(ScenarioTest, ReadableScenariosInTheirOrder) {
     EXPECT_NE(std::find(ids.begin(), ids.end(), "OT-2"), ids.end());
     EXPECT_EQ(std::find(ids.begin(), ids.end(), "SP-FL"), ids.end());
     EXPECT_FALSE(ScenarioData::HasRead::Get("OT-2"));
+}
+
+TEST_F(ScenarioTest, AnIdWithASlashIsLoggedAtEveryListing) {
+    std::vector<std::string> errors;
+    auto previous = engine::SetLogSink([&](engine::LogLevel level, std::string_view m) {
+        if (level == engine::LogLevel::Error) errors.emplace_back(m);
+    });
+    RecordsTest::Ids({"1章-1", "FL-1/FL-2"});
+    ScenarioData::ReadableScenarios();
+    ScenarioData::NextScene();
+    engine::SetLogSink(previous);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_TRUE(errors[0].starts_with("Scenario ID Contains \"/\"")) << errors[0];
 }
 
 TEST_F(ScenarioTest, SceneChoice) {
