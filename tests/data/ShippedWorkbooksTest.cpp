@@ -347,17 +347,25 @@ TEST_F(ShippedWorkbooks, ItemsHavePricesSellersAndKnownRateClasses) {
 TEST_F(ShippedWorkbooks, InterfaceTextsExistInEveryLanguage) {
     ASSERT_FALSE(loadError) << loadError->Text();
     std::vector<std::string> findings;
-    for (const auto& key : kUiKeys) {
-        const auto ref = Brinwick::Gss::GetData("UIテキスト", key, "テキスト", "Key");
+    auto need = [&](const std::string& sheet, const std::string& key) {
+        const auto ref = Brinwick::Gss::GetData(sheet, key, "テキスト", "Key");
         if (!ref) {
-            findings.push_back("UIテキスト: no key " + key);
-            continue;
+            findings.push_back(sheet + ": no key " + key);
+            return;
         }
         for (const auto& code : {"ja", "en", "ko"}) {
             if (LocalizationData::Get(*ref, code, false).empty()) {
-                findings.push_back(Where("UIテキスト", key, 0) + ": " + key + " has no text in " + code);
+                findings.push_back(Where(sheet, key, 0) + ": " + key + " has no text in " + code);
             }
         }
+    };
+    for (const auto& key : kUiKeys) need("UIテキスト", key);
+    // The heroine's book shows four chapter titles; the ending page two title lines per book.
+    for (int page = 1; page <= 4; ++page) need("絵本タイトル", "章タイトル_" + std::to_string(page));
+    for (const auto& table : TablesStartingWith("絵本/ID/")) {
+        const std::string id = table.substr(std::string("絵本/ID/").size());
+        need("絵本タイトル", id + "-1");
+        need("絵本タイトル", id + "-2");
     }
     EXPECT_TRUE(findings.empty()) << Joined(findings);
 }
