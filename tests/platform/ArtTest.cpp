@@ -152,7 +152,7 @@ TEST(ArtBookTest, ShippedDefinitionsDrawAndPack) {
     EXPECT_EQ(a.placements.size(), book.sprites().size());
 }
 
-TEST(ArtBookTest, FolderFilesMayUseSpritesOfLaterFilesAndSpritesCanBeMirrored) {
+TEST(ArtBookTest, FolderFilesMayUseSpritesOfLaterFilesBuildingBlocksAndMirroring) {
     namespace fs = std::filesystem;
     const fs::path root = fs::temp_directory_path() / ("slumride-art-" + std::to_string(::getpid()));
     fs::create_directories(root / "art");
@@ -161,8 +161,10 @@ TEST(ArtBookTest, FolderFilesMayUseSpritesOfLaterFilesAndSpritesCanBeMirrored) {
     // "a.json" sorts first but draws a picture of "b.json"; "c.json" names one nobody defines.
     write("a.json", R"({"sprites": {"scene": {"size": [8, 4], "shapes": [
         {"type": "sprite", "name": "half", "rect": [0, 0, 8, 4], "flip": true}]}}})");
-    write("b.json", R"({"sprites": {"half": {"size": [8, 4], "shapes": [
-        {"type": "rect", "rect": [0, 0, 4, 4], "fill": "ink"}]}}})");
+    // "half" is drawn from a building block that the book does not keep.
+    write("b.json", R"({"sprites": {"block": {"size": [4, 4], "keep": false, "shapes": [
+        {"type": "rect", "rect": [0, 0, 4, 4], "fill": "ink"}]},
+        "half": {"size": [8, 4], "shapes": [{"type": "sprite", "name": "block", "rect": [0, 0, 4, 4]}]}}})");
     const fs::path oldRoot = AssetRoot();
     SetAssetRoot(root);
     ArtBook book;
@@ -172,6 +174,8 @@ TEST(ArtBookTest, FolderFilesMayUseSpritesOfLaterFilesAndSpritesCanBeMirrored) {
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(scene->picture.PixelRGBA(1, 1) & 0xff, 0u);     // the left half, mirrored to the right
     EXPECT_EQ(scene->picture.PixelRGBA(6, 1) & 0xff, 0xffu);
+    EXPECT_EQ(book.Find("block"), nullptr);
+    EXPECT_EQ(book.sprites().size(), 2u);
 
     write("c.json", R"({"sprites": {"lost": {"size": [8, 4], "shapes": [
         {"type": "sprite", "name": "nowhere", "rect": [0, 0, 8, 4]}]}}})");

@@ -1,9 +1,11 @@
 // slumride-artsheet: draws every generated-art definition and writes contact sheets (one PNG per
-// group: the first part of the sprite names) with each picture's name under it, for looking at.
+// group: the first part of the sprite names, or a picture-book page's part before its first '-')
+// with each picture's name under it, for looking at.
 //   slumride-artsheet [--out DIR] [--only PREFIX] [--width PX] [--single NAME]
 // "town/layer/…" sprites also go into ride.png: each layer repeated twice side by side, stacked, so
 // a seam in the horizontal tiling shows.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -145,10 +147,15 @@ int main(int argc, char** argv) {
     }
     engine::art::ArtBook book([](std::string_view emoji, int px) { return engine::TextSystem::Shared().RenderEmoji(emoji, px); });
     std::string error;
+    const auto t0 = std::chrono::steady_clock::now();
     if (!book.AddFolder("art", error)) {
         std::fprintf(stderr, "artsheet: %s\n", error.c_str());
         return 1;
     }
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    double bytes = 0;
+    for (const auto& s : book.sprites()) bytes += 4.0 * s.picture.Width() * s.picture.Height();
+    std::printf("drew %zu sprites, %.1f MB of pixels, in %.0f ms\n", book.sprites().size(), bytes / 1e6, ms);
     std::error_code ec;
     std::filesystem::create_directories(out, ec);
     if (!single.empty()) {
@@ -166,7 +173,8 @@ int main(int argc, char** argv) {
     std::vector<const ArtSprite*> layers;
     for (const auto& s : book.sprites()) {
         if (!only.empty() && s.name.rfind(only, 0) != 0) continue;
-        std::string group = s.name.substr(0, s.name.find('/'));
+        // A path's first part; a picture-book page ("シナリオ2-4-1", "IF-3") by its part before the first '-'.
+        std::string group = s.name.find('/') != std::string::npos ? s.name.substr(0, s.name.find('/')) : s.name.substr(0, s.name.find('-'));
         if (!groups.count(group)) order.push_back(group);
         groups[group].push_back(&s);
         if (s.name.rfind("town/layer/", 0) == 0) layers.push_back(&s);

@@ -292,8 +292,11 @@ bool ArtBook::Add(std::string_view text, std::string_view fileLabel, std::string
             std::vector<ArtSprite> visible = _sprites;
             for (auto it = s->begin(); it != s->end(); ++it) {
                 ArtSprite a = r.Read(it.key(), it.value(), visible);
-                visible.push_back(a);
-                added.push_back(std::move(a));
+                // "keep": false marks a building block (a shared background): later definitions of this
+                // file may use it, the book does not keep it.
+                const bool keep = !it.value().is_object() || it.value().value("keep", true);
+                if (keep) added.push_back(a);
+                visible.push_back(std::move(a));
             }
         }
         _palette = std::move(r.palette);

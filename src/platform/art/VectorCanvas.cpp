@@ -130,17 +130,27 @@ Path Transformed(const Path& path, Vec2 about, float degrees, Vec2 scale, Vec2 m
 void BlendPixel(std::uint8_t* px, Color c, float coverage) {
     float sa = std::clamp(c.a * coverage, 0.0f, 1.0f);
     if (sa <= 0) return;
+    // Rounds like ToByte for the clamped range, without the library call (pictures are drawn at start-up).
+    auto byte = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     float da = px[3] / 255.0f;
+    if (sa >= 1 || da <= 0) {
+        // Opaque over anything, or anything over nothing: the source as it is.
+        px[0] = byte(c.r);
+        px[1] = byte(c.g);
+        px[2] = byte(c.b);
+        px[3] = byte(sa);
+        return;
+    }
     float oa = sa + da * (1 - sa);
     auto ch = [&](int i, float s) {
         float d = px[i] / 255.0f;
         float o = oa > 0 ? (s * sa + d * da * (1 - sa)) / oa : 0;
-        px[i] = ToByte(o);
+        px[i] = byte(o);
     };
     ch(0, c.r);
     ch(1, c.g);
     ch(2, c.b);
-    px[3] = ToByte(oa);
+    px[3] = byte(oa);
 }
 
 void VectorCanvas::Fill(const Path& path, const Paint& paint, float opacity) {
@@ -228,6 +238,10 @@ void VectorCanvas::DrawImage(const Image& picture, Rect dst, float opacity) {
             if (tx < 0 || tx >= _target.Width()) continue;
             const std::uint8_t* s = src + x * 4;
             if (s[3] == 0) continue;
+            if (s[3] == 255 && opacity >= 1) {
+                std::copy_n(s, 4, out + tx * 4);
+                continue;
+            }
             BlendPixel(out + tx * 4, Color{s[0] / 255.0f, s[1] / 255.0f, s[2] / 255.0f, s[3] / 255.0f}, opacity);
         }
     }
