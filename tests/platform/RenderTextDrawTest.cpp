@@ -139,6 +139,40 @@ TEST_F(RenderTextDraw, SmallWindowsGetGlyphsRasterizedForTheirPixels) {
     EXPECT_GT(inside.pixels, 150);
     EXPECT_EQ(InkIn(shot, {0, 0, 960, 540}).pixels, inside.pixels);
     d->Present();
+
+    // Any window scale: a window at 85% draws 68-pixel bitmaps for 80-unit text, on whole pixels,
+    // so text placed between pixels looks like text on them, only moved (the software rasterizer
+    // may still take one row more or less at an edge).
+    o.size = {1632, 918};
+    d = MakeSdlRenderDevice(o);
+    ASSERT_TRUE(d);
+    auto picture = [&](Vec2 at) {
+        d->BeginFrame(Color::Black());
+        ts.DrawAt(*d, *l, at);
+        Image img = d->CaptureScreen();
+        d->Present();
+        return img;
+    };
+    const Image whole = picture({100, 100}), between = picture({100 + 0.5f / 0.85f, 100 + 0.3f / 0.85f});
+    EXPECT_EQ(ts.GetStats().glyphs, before + 2);
+    auto inkBox = [](const Image& img) {
+        RectI box{img.Width(), img.Height(), 0, 0};
+        int x1 = -1, y1 = -1;
+        for (int y = 0; y < img.Height(); ++y)
+            for (int x = 0; x < img.Width(); ++x)
+                if (img.PixelRGBA(x, y) >> 24) {
+                    box.x = std::min(box.x, x), box.y = std::min(box.y, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+                }
+        box.width = x1 - box.x + 1;
+        box.height = y1 - box.y + 1;
+        return box;
+    };
+    const RectI a = inkBox(whole), b = inkBox(between);
+    EXPECT_NEAR(a.height, 68 * (l->glyphs[0].rect.height - 2) / 80, 2);  // the 68-pixel bitmap, unscaled
+    EXPECT_NEAR(a.width, b.width, 1);
+    EXPECT_NEAR(a.height, b.height, 1);
+    const Ink wi = InkIn(whole, a), bi = InkIn(between, b);
+    EXPECT_NEAR(wi.pixels, bi.pixels, wi.pixels / 25);
 }
 
 TEST_F(RenderTextDraw, AtlasFollowsANewDevice) {

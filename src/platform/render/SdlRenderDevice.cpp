@@ -7,6 +7,7 @@
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/Log.h"
 #include "platform/render/RenderDevice.h"
@@ -149,6 +150,8 @@ private:
     std::unordered_map<SDL_FingerID, int> _fingers;
     bool _minimized = false;
     bool _vsync = false;
+    bool _software = false;
+    std::vector<BatchVertex> _scratch;
     SDL_Rect _lastClip{-1, -1, -1, -1};
 };
 
@@ -173,6 +176,7 @@ bool SdlRenderDevice::Open(const WindowOptions& o, std::string* error) {
         if (!_screen) return fail("cannot create screen texture");
         _offscreenFullscreen = o.fullscreen;
         _name = "sdl:offscreen";
+        _software = true;
         return true;
     }
     // Touch gives us its own events; the mouse must not pretend to be a finger.
@@ -202,6 +206,7 @@ bool SdlRenderDevice::Open(const WindowOptions& o, std::string* error) {
     SDL_GetRendererInfo(_renderer, &info);
     _name = std::string("sdl:") + (info.name ? info.name : "?");
     _vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    _software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     // Text input only while a field asks for it.
     SDL_StopTextInput();
     return true;
@@ -325,6 +330,20 @@ void SdlRenderDevice::Submit(const Texture* tex, const BatchVertex* v, int nv, c
     SDL_Texture* t = tex ? static_cast<const SdlTexture*>(tex)->Handle() : nullptr;
     if (t) SDL_SetTextureBlendMode(t, ToSdl(blend));
     else SDL_SetRenderDrawBlendMode(_renderer, ToSdl(blend));
+    if (_software) {
+        // The software renderer truncates positions and texel coordinates to whole numbers; half a
+        // unit more makes that rounding, so a quad on whole pixels shows its texels exactly even
+        // when float error leaves a corner a hair short.
+        _scratch.assign(v, v + nv);
+        const float du = t ? 0.5f / float(tex->Width()) : 0, dv = t ? 0.5f / float(tex->Height()) : 0;
+        for (BatchVertex& b : _scratch) {
+            b.x += 0.5f;
+            b.y += 0.5f;
+            b.u = std::min(b.u + du, 1.0f);  // SDL refuses texel coordinates past the edge
+            b.v = std::min(b.v + dv, 1.0f);
+        }
+        v = _scratch.data();
+    }
     SDL_RenderGeometry(_renderer, t, reinterpret_cast<const SDL_Vertex*>(v), nv, idx, ni);
 }
 

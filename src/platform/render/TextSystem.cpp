@@ -367,13 +367,18 @@ void TextSystem::Draw(RenderDevice& device, const TextLayout& layout, const Affi
     const int visible = o.visibleCharacters < 0 ? layout.CharCount() : std::min(o.visibleCharacters, layout.CharCount());
     if (visible == 0 || o.tint.a <= 0) return;
     // Glyphs are rasterized at the size they cover in pixels, so text stays sharp in a window of any
-    // size; the layout keeps its design-size metrics. Scales come in eighths to bound the variants.
+    // size; the layout keeps its design-size metrics. The transform's scale comes in eighths, so
+    // that a label zooming in does not make a bitmap for every frame.
     float rasterScale = 1;
-    if (pixels) {
+    const float viewScale = device.RenderTarget() ? 1.0f : device.ScreenViewport().scale;
+    const Vec2 viewOrigin = device.RenderTarget() ? Vec2{} : Vec2{float(device.ScreenViewport().pixels.x),
+                                                                  float(device.ScreenViewport().pixels.y)};
+    if (pixels && viewScale > 0) {
         const float det = std::abs(transform.a * transform.d - transform.b * transform.c);
-        rasterScale = std::sqrt(det) * (device.RenderTarget() ? 1.0f : device.ScreenViewport().scale);
-        rasterScale = std::clamp(std::round(rasterScale * 8) / 8, 0.125f, 4.0f);
+        rasterScale = std::clamp(viewScale * std::max(std::round(std::sqrt(det) * 8), 1.0f) / 8, 0.125f, 8.0f);
     }
+    // Unrotated text has its bitmaps put on whole pixels: no filtering blur.
+    const bool snap = pixels && viewScale > 0 && transform.b == 0 && transform.c == 0 && transform.a > 0 && transform.d > 0;
     auto RasterGlyph = [&](int glyph, float scale) {
         const GlyphInfo& g = im.glyphs[glyph];
         const int px = std::clamp(int(std::lround(g.px * scale)), 1, 1000);
@@ -424,6 +429,12 @@ void TextSystem::Draw(RenderDevice& device, const TextLayout& layout, const Affi
         if (q.charIndex < int(o.charOffsets.size())) {
             r.x += o.charOffsets[q.charIndex].x;
             r.y += o.charOffsets[q.charIndex].y;
+        }
+        if (snap) {
+            const Vec2 p = transform.Apply({r.x, r.y});
+            const float px = viewOrigin.x + p.x * viewScale, py = viewOrigin.y + p.y * viewScale;
+            r.x += (std::round(px) - px) / (viewScale * transform.a);
+            r.y += (std::round(py) - py) / (viewScale * transform.d);
         }
         device.DrawQuad(tex, transform, r, tex->UvOf(g.slot.rect), c);
     }
