@@ -12,14 +12,14 @@ static bool Live(const Component* c) { return c && !c->IsDestroyed() && c->isAct
 
 bool Canvas::isRootCanvas() const {
     for (GameObject* g = gameObject().parent(); g; g = g->parent())
-        if (Live(g->GetComponent<Canvas>())) return false;
+        if (Live(internal::FastGet<Canvas>(*g))) return false;
     return true;
 }
 
 Canvas* Canvas::rootCanvas() const {
     Canvas* root = const_cast<Canvas*>(this);
     for (GameObject* g = gameObject().parent(); g; g = g->parent())
-        if (auto* c = g->GetComponent<Canvas>(); Live(c)) root = c;
+        if (auto* c = internal::FastGet<Canvas>(*g); Live(c)) root = c;
     return root;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/ui/Layout.h"
 
+#include "platform/ui/UiInternal.h"
+
 #include <algorithm>
 #include <climits>
 
@@ -20,7 +22,7 @@ float LayoutProperty(const RectTransform& rect, int axis, Which which, float fal
     int best = INT_MIN;
     for (auto& c : rect.gameObject().components()) {
         if (!On(c.get())) continue;
-        auto* e = dynamic_cast<ILayoutElement*>(c.get());
+        auto* e = internal::FastCast<ILayoutElement>(c.get());
         if (!e) continue;
         int prio = e->layoutPriority();
         if (prio < best) continue;
@@ -60,8 +62,9 @@ std::vector<RectTransform*> LayoutGroup::RectChildren() const {
     for (auto& ch : gameObject().children()) {
         if (!ch->activeSelf() || ch->IsDestroyed()) continue;
         bool ignored = false;
-        for (auto* le : ch->GetComponents<LayoutElement>())
-            if (On(le) && le->ignoreLayout) ignored = true;
+        for (auto& c : ch->components())
+            if (On(c.get()))
+                if (auto* le = internal::FastCast<LayoutElement>(c.get()); le && le->ignoreLayout) ignored = true;
         if (!ignored) out.push_back(&ch->transform());
     }
     return out;
@@ -208,17 +211,17 @@ void CalcPass(GameObject& g, int axis) {
         if (ch->activeSelf() && !ch->IsDestroyed()) CalcPass(*ch, axis);
     for (auto& c : g.components())
         if (On(c.get()))
-            if (auto* lg = dynamic_cast<LayoutGroup*>(c.get())) lg->CalculateLayoutInput(axis);
+            if (auto* lg = internal::FastCast<LayoutGroup>(c.get())) lg->CalculateLayoutInput(axis);
 }
 
 void SetPass(GameObject& g, int axis) {
     // Self controllers (fitters) first, then the groups that place the children.
     for (auto& c : g.components())
         if (On(c.get()))
-            if (auto* f = dynamic_cast<ContentSizeFitter*>(c.get())) f->SetLayout(axis);
+            if (auto* f = internal::FastCast<ContentSizeFitter>(c.get())) f->SetLayout(axis);
     for (auto& c : g.components())
         if (On(c.get()))
-            if (auto* lg = dynamic_cast<LayoutGroup*>(c.get())) lg->SetLayout(axis);
+            if (auto* lg = internal::FastCast<LayoutGroup>(c.get())) lg->SetLayout(axis);
     for (auto& ch : g.children())
         if (ch->activeSelf() && !ch->IsDestroyed()) SetPass(*ch, axis);
 }

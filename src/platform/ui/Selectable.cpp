@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/Canvas.h"
+#include "platform/ui/UiInternal.h"
 
 namespace engine::ui {
 
@@ -14,8 +15,9 @@ bool Selectable::IsInteractable() const {
     if (!interactable) return false;
     for (const GameObject* g = &gameObject(); g; g = g->parent()) {
         bool ignoreParents = false;
-        for (auto* cg : g->GetComponents<CanvasGroup>()) {
-            if (!cg->enabled()) continue;
+        for (auto& c : g->components()) {
+            auto* cg = c->IsDestroyed() ? nullptr : internal::FastCast<CanvasGroup>(c.get());
+            if (!cg || !cg->enabled()) continue;
             if (!cg->interactable) return false;
             ignoreParents = ignoreParents || cg->ignoreParentGroups;
         }

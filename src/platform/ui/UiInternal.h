@@ -1,6 +1,10 @@
 #pragma once
 // Registries the UI system walks instead of the whole scene tree; components join them in OnEnable.
 #include <algorithm>
+#include <climits>
+#include <cstddef>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Object.h"
@@ -36,5 +40,29 @@ void Leave(std::vector<T*>& list, T* item) {
 }
 
 void StartFading(Graphic* g);
+
+// dynamic_cast answers once per dynamic type and base, then a table lookup: the UI asks "is this
+// component a graphic / a layout group / ..." for every component every frame.
+template <class T>
+T* FastCast(Component* c) {
+    constexpr std::ptrdiff_t kNot = PTRDIFF_MIN;
+    static std::unordered_map<const std::type_info*, std::ptrdiff_t> cache;
+    const std::type_info* ti = &typeid(*c);
+    auto it = cache.find(ti);
+    if (it == cache.end()) {
+        T* t = dynamic_cast<T*>(c);
+        it = cache.emplace(ti, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNot).first;
+    }
+    return it->second == kNot ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + it->second);
+}
+
+// The first live (not destroyed) component of type T on g; enabled or not.
+template <class T>
+T* FastGet(const GameObject& g) {
+    for (auto& c : g.components())
+        if (!c->IsDestroyed())
+            if (T* t = FastCast<T>(c.get())) return t;
+    return nullptr;
+}
 
 }  // namespace engine::ui::internal

@@ -111,11 +111,11 @@ private:
     // Canvas group and mask of one object, folded into the context.
     void Apply(const GameObject& g, Context& c, const Affine2& m, bool maskOnly = false) {
         (void)maskOnly;
-        if (auto* group = g.GetComponent<CanvasGroup>(); group && group->enabled()) {
+        if (auto* group = internal::FastGet<CanvasGroup>(g); group && group->enabled()) {
             c.alpha = group->ignoreParentGroups ? group->alpha : c.alpha * group->alpha;
             c.raycast = group->ignoreParentGroups ? group->blocksRaycasts : c.raycast && group->blocksRaycasts;
         }
-        if (auto* mask = g.GetComponent<RectMask2D>(); mask && mask->enabled()) {
+        if (auto* mask = internal::FastGet<RectMask2D>(g); mask && mask->enabled()) {
             Rect r = g.transform().rect();
             r = {r.x + mask->padding.x, r.y + mask->padding.y, r.width - 2 * mask->padding.x,
                  r.height - 2 * mask->padding.y};
@@ -128,13 +128,13 @@ private:
 
     void Visit(Pass& pass, GameObject& g, const Affine2& m, Context c) {
         if (&g != _root)
-            if (auto* nested = g.GetComponent<ui::Canvas>(); Live(nested) && nested->overrideSorting) return;
+            if (auto* nested = internal::FastGet<ui::Canvas>(g); Live(nested) && nested->overrideSorting) return;
         // Masks clip the object's children and the object itself.
         Affine2 worldM = m;
         Apply(g, c, worldM);
         for (auto& comp : g.components()) {
             if (comp->IsDestroyed() || !comp->enabled()) continue;
-            auto* gr = dynamic_cast<Graphic*>(comp.get());
+            auto* gr = internal::FastCast<Graphic>(comp.get());
             if (!gr) continue;
             Item it;
             it.graphic = gr;
