@@ -190,6 +190,8 @@ engine::Task MekuriSwitcher::BeforeLoadScene(float speed, engine::Scene* preScen
     Brinwick::Time::Pause(false);
     gameObject().SetActive(true);
     if (_camera) _camera->SetActive(false);
+    // The page draws on an overlay canvas, not through the camera: keep it out of the picture.
+    if (_wholePage) _wholePage->alpha = 0;
     co_await engine::EndOfFrame{};
 
     engine::TexturePtr shot;
@@ -197,7 +199,8 @@ engine::Task MekuriSwitcher::BeforeLoadScene(float speed, engine::Scene* preScen
     for (auto* p : _mekuriPage) {
         if (!p) continue;
         p->texture = shot;
-        if (shot) p->SetNativeSize();
+        // The capture comes at window resolution; the page covers the screen in design units.
+        if (shot) p->transform().sizeDelta = engine::RenderDevice::kDesignSize;
         if (auto* page = dynamic_cast<MekuriPage*>(p)) page->curl = 0;
     }
     if (_camera) _camera->SetActive(true);

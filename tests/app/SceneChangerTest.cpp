@@ -18,6 +18,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UiSystem.h"
+#include "services/BGM.h"
+#include "services/SoundTestFixture.h"
 
 using namespace engine;
 
@@ -184,4 +186,28 @@ TEST_F(SceneChangerTest, FadeExtentionFadesInAndLeavesAFadingCopyWhenHidden) {
     EXPECT_LT(copy->GetComponent<ui::CanvasGroup>()->alpha, 0.8f);
     driver.Advance(0.4);
     EXPECT_EQ(canvas->childCount(), 1) << "the copy goes away once faded";
+}
+
+TEST_F(SceneChangerTest, FadeToTheTitleKeepsTheOldMusicUntilTheTitleIsLoaded) {
+    engine::SetAudio(engine::AudioSystem::MakeSilent());
+    engine::SetSounds(std::make_unique<engine::SoundLibrary>(sound_test::Definitions(), 44100));
+    BGM::Set("Main", 0);
+    const std::string before = BGM::current();
+    ASSERT_FALSE(before.empty());
+
+    SceneChanger::LoadSceneFade(nullptr, "タイトル", 0.5f, 0);
+    driver.Advance(0.3);
+    EXPECT_EQ(BGM::current(), before) << "the old music plays through the fade-out";
+    ASSERT_TRUE(driver.StepUntil([] { return !SceneChanger::IsLoading(); }, 5));
+    EXPECT_EQ(BGM::current(), BGM::MoodClip("タイトル").value_or("?"));
+
+    // Any other destination has its music set before the fade-out starts.
+    SceneChanger::LoadSceneFade(nullptr, "絵本", 0.5f, 0);
+    EXPECT_EQ(BGM::current(), BGM::MoodClip("絵本").value_or("?"));
+    ASSERT_TRUE(driver.StepUntil([] { return !SceneChanger::IsLoading(); }, 5));
+
+    engine::Engine::Reset();
+    engine::SetSounds(nullptr);
+    engine::SetAudio(nullptr);
+    BGMList::Reset();
 }
