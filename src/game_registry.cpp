@@ -2,6 +2,7 @@
 
 #include "app/SceneChanger.h"
 #include "app/Tuning.h"
+#include "app/ViewComponents.h"
 #include "data/LanguageAdjuster.h"
 #include "services/SoundManager.h"
 #include "state/TimeManager.h"
@@ -12,4 +13,5 @@ void RegisterGameComponents() {
     SceneChanger::RegisterDefaultComponent();
     Tuning::Register();
     LanguageAdjuster::Register();
+    RegisterViewComponents();
 }

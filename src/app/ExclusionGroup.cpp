@@ -1,0 +1,44 @@
+#include "app/ExclusionGroup.h"
+
+#include "app/ExclusionItem.h"
+#include "platform/scenefile/Reflect.h"
+
+void ExclusionGroup::Register() { engine::RegisterComponent<ExclusionGroup>("ExclusionGroup"); }
+
+const std::vector<ExclusionItem*>& ExclusionGroup::children() {
+    if (!_found) {
+        _found = true;
+        _children.clear();
+        // Items of a nested group belong to that group.
+        for (ExclusionItem* item : gameObject().GetComponentsInChildren<ExclusionItem>(true))
+            if (item->group() == this) _children.push_back(item);
+    }
+    return _children;
+}
+
+ExclusionItem* ExclusionGroup::Set(int index) {
+    const auto& items = children();
+    if (items.empty()) return nullptr;
+    const int n = static_cast<int>(items.size());
+    if (index >= n) index = 0;
+    if (index < 0) index = n - 1;
+    ExclusionItem* chosen = items[index];
+    _index = index;
+    Set(chosen);
+    return chosen;
+}
+
+void ExclusionGroup::Set(ExclusionItem* item) {
+    // A copy: activating an item can come back here through its OnEnable.
+    const std::vector<ExclusionItem*> items = children();
+    for (ExclusionItem* i : items)
+        if (i != item) i->SetActive(false);
+    if (item) item->SetActive(true);
+}
+
+ExclusionItem* ExclusionGroup::Set(std::string_view name) {
+    const auto& items = children();
+    for (int i = static_cast<int>(items.size()) - 1; i >= 1; --i)
+        if (items[i]->gameObject().name() == name) return Set(i);
+    return Set(0);
+}

@@ -1,0 +1,43 @@
+#include "app/ExclusionItem.h"
+
+#include "app/ExclusionGroup.h"
+#include "app/UIView.h"
+#include "platform/scenefile/Reflect.h"
+
+void ExclusionItem::Register() { engine::RegisterComponent<ExclusionItem>("ExclusionItem"); }
+
+void ExclusionItem::Awake() {
+    group();
+    view();
+}
+
+ExclusionGroup* ExclusionItem::group() {
+    // An item that never woke (it started inactive) is still asked by its group, so look up lazily.
+    if (!_found) {
+        _found = true;
+        for (engine::GameObject* g = gameObject().parent(); g && !_parent; g = g->parent())
+            _parent = g->GetComponent<ExclusionGroup>();
+        _uiView = GetComponent<UIView>();
+    }
+    return _parent;
+}
+
+UIView* ExclusionItem::view() {
+    group();
+    return _uiView;
+}
+
+void ExclusionItem::OnEnable() {
+    if (ExclusionGroup* g = group()) g->Set(this);
+}
+
+void ExclusionItem::SetActive(bool active) {
+    if (UIView* v = view()) {
+        if (active)
+            v->Show(kShowTime);
+        else
+            v->Hide(0);
+    } else {
+        gameObject().SetActive(active);
+    }
+}
