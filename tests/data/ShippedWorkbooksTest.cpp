@@ -187,6 +187,32 @@ TEST_F(ShippedWorkbooks, ImportWithoutErrorsOrTranslationGaps) {
     EXPECT_TRUE(findings.empty()) << Joined(findings);
 }
 
+TEST_F(ShippedWorkbooks, TranslationsKeepTheTagsTheGameReplaces) {
+    ASSERT_FALSE(loadError) << loadError->Text();
+    ASSERT_TRUE(data.localization);
+    std::vector<std::string> findings;
+    auto tags = [](const std::string& text) {
+        std::set<std::string> out;
+        for (size_t at = text.find('{'); at != std::string::npos; at = text.find('{', at + 1)) {
+            const size_t end = text.find('}', at);
+            if (end != std::string::npos) out.insert(text.substr(at, end - at + 1));
+        }
+        return out;
+    };
+    for (const auto& [reference, index] : data.localization->KeyList()) {
+        (void)index;
+        const auto ja = data.localization->Find(reference, "ja");
+        if (!ja) continue;
+        const auto want = tags(*ja);
+        for (const auto& code : {"en", "ko"}) {
+            const auto text = data.localization->Find(reference, code);
+            if (!text) continue;
+            if (tags(*text) != want) findings.push_back(reference + " [" + code + "]: tags differ from the Japanese");
+        }
+    }
+    EXPECT_TRUE(findings.empty()) << Joined(findings);
+}
+
 TEST_F(ShippedWorkbooks, EveryListedScenarioHasItsSheet) {
     ASSERT_FALSE(loadError) << loadError->Text();
     std::vector<std::string> findings;
