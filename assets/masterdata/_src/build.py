@@ -780,6 +780,26 @@ def write_illustrations(story):
         fo.write("\n".join(lines) + "\n")
 
 
+def fits(text, per_line, lines):
+    """Whether a Japanese text fits its box: each written line wraps every `per_line` characters (tags
+    such as {アイテム} do not count), and all of it must stay within `lines` lines."""
+    t = re.sub(r"\{[^}]*\}", "", text)
+    used = sum(max(1, -(-len(line) // per_line)) for line in t.split("<br>"))
+    return used <= lines
+
+
+def warn_lengths(story):
+    """Texts that would overflow their balloon or page: told, not refused (the label may shrink them)."""
+    boxes = []
+    for name, sec in story.ehon.items():
+        for line, where in sec["rows"]:
+            f = [x.strip() for x in line.split(SEP)]
+            boxes.append((f[1].replace("\\n", "<br>"), 18, 3, where))
+    for ja, per, lines, where in boxes:
+        if not fits(ja, per, lines):
+            print("build.py: warning: %s: text longer than %d×%d: %s" % (where, per, lines, ja), file=sys.stderr)
+
+
 def main():
     check_only = "--check" in sys.argv
     story = Story()
@@ -826,6 +846,7 @@ def main():
     for s in build_comments(story).values():
         wb_comments.add(s)
     check_story(story)
+    warn_lengths(story)
     if story.problems:
         for p in story.problems:
             print(p, file=sys.stderr)
