@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -487,7 +488,8 @@ public:
         Road();
     }
 
-    std::string Visit(店舗 shop) {
+    // Rides to the shop and arrives; `front` runs when the shop front comes in, before the visit scene.
+    std::string Visit(店舗 shop, const std::function<void()>& front = {}) {
         if (MapState::IsShop()) Leave();
         EXPECT_TRUE(MapState::isEnable(ToName(shop))) << "the map refuses " << ToName(shop) << " at " << Main();
         if (MapState::目的地() != shop) MapState::SetLast(MapState::目的地());
@@ -496,6 +498,7 @@ public:
         if (MapState::IsShop() && MapState::目的地() == shop) return "";
         GameState::送信機会話終了();
         MapState::Arrive(shop);
+        if (front) front();
         Drop();
         return AtShop();
     }
@@ -1004,5 +1007,42 @@ TEST_F(StoryWalk, EveryEndingTheAfterStoryAndTheWholeEncyclopaediaCanBeReached) 
     w.Visit(店舗::本屋);
     ASSERT_TRUE(w.Read("BK-IF-1") && w.Read("BK-IF-2") && w.Read("BtS章-3")) << Joined(w.read);
     EXPECT_TRUE(GameState::BtSクリア済み());
+    EXPECT_TRUE(GameState::HasEnded());
+}
+
+TEST_F(StoryWalk, ARewriteFromTheGrownBoysChapterEndsWithHalfFinishedGoodbyes) {
+    GameState::Setクリア済み(true);
+    ScenarioData::Restart(4);
+    Walk::Drop();
+    w.Books();
+    ASSERT_TRUE(w.Read("3章C-1")) << Joined(w.read);
+    ASSERT_EQ(ScenarioData::chapter(), 章::三章C);
+    EXPECT_TRUE(GameState::IsGrownBoy());
+    w.Visit(店舗::自転車屋);
+    ASSERT_TRUE(w.Read("3章C-2"));
+    w.Visit(店舗::花屋);  // the flower shop's route begins, so it stops half-way
+    ASSERT_TRUE(w.Read("FL-1"));
+    w.Visit(店舗::なんでも屋);
+    ASSERT_TRUE(w.Read("3章C-3"));
+    w.Leave();
+    ASSERT_TRUE(w.Read("3章C-4")) << Joined(w.read);
+    w.Visit(店舗::なんでも屋);
+    w.Buy("通行証A");
+    w.Buy("通行証B");
+    ASSERT_TRUE(w.Read("3章C-5")) << Joined(w.read);
+    ASSERT_TRUE(GameState::isEpilogue());
+    // A route in the middle of a request switches to its short goodbye when the shop front comes in.
+    for (店舗 shop : {店舗::花屋, 店舗::本屋}) {
+        w.Visit(shop, [shop] { ScenarioData::GoToEnd(ToName(shop)); });
+    }
+    w.Visit(店舗::音楽屋);
+    EXPECT_TRUE(w.Read("FL-NE-1") && w.Read("BK-NE-1")) << Joined(w.read);
+    w.Visit(店舗::花屋);
+    EXPECT_EQ(std::count(w.read.begin(), w.read.end(), "FL-NE-1"), 1) << "the short goodbye plays once";
+    w.Visit(店舗::門);
+    EXPECT_FALSE(w.Read("エンドC章-1")) << "the gate waits for the bicycle shop's goodbye";
+    w.Visit(店舗::自転車屋);
+    w.Visit(店舗::門);
+    ASSERT_TRUE(w.Read("SP-CY-EP") && w.Read("エンドC章-1") && w.Read("エンドC章-2")) << Joined(w.read);
     EXPECT_TRUE(GameState::HasEnded());
 }
