@@ -1,7 +1,10 @@
 // slumride-artsheet: draws every generated-art definition and writes contact sheets (one PNG per
 // group: the first part of the sprite names, or a picture-book page's part before its first '-')
 // with each picture's name under it, for looking at.
-//   slumride-artsheet [--out DIR] [--only PREFIX] [--width PX] [--single NAME]
+//   slumride-artsheet [--out DIR] [--only PREFIX] [--width PX] [--box PX] [--single NAME] [--one FILE]
+//                     [--skip GROUP,GROUP]
+// --box caps the size a picture is shown at; --one writes every group into one sheet FILE instead;
+// --skip leaves out whole groups ("props,ui").
 // "town/layer/…" sprites also go into ride.png: each layer repeated twice side by side, stacked, so
 // a seam in the horizontal tiling shows.
 #include <algorithm>
@@ -53,11 +56,11 @@ struct Cell {
     int w, h;  // drawn size
 };
 
-Image Sheet(const std::string& title, const std::vector<const ArtSprite*>& sprites, int width) {
+Image Sheet(const std::string& title, const std::vector<const ArtSprite*>& sprites, int width, int maxBox) {
     int largest = 0;
     for (auto* s : sprites) largest = std::max({largest, s->picture.Width(), s->picture.Height()});
-    // Small pictures at their own size; big ones shrunk so a few fit across.
-    const int box = std::clamp(largest, 128, std::max(128, width / 3 - 24));
+    // Small pictures at their own size; big ones shrunk so a few fit across (or to maxBox).
+    const int box = std::clamp(largest, std::min(128, maxBox), std::max(std::min(128, maxBox), std::min(maxBox, width / 3 - 24)));
     const int label = 26, gap = 16, top = 56;
     std::vector<Cell> cells;
     for (auto* s : sprites) {
@@ -132,16 +135,19 @@ bool Write(const std::string& path, const Image& img) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string out = ".", only, single;
-    int width = 1920;
+    std::string out = ".", only, single, one, skip;
+    int width = 1920, maxBox = 1 << 20;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--out" && i + 1 < argc) out = argv[++i];
         else if (a == "--only" && i + 1 < argc) only = argv[++i];
         else if (a == "--single" && i + 1 < argc) single = argv[++i];
         else if (a == "--width" && i + 1 < argc) width = std::max(400, std::atoi(argv[++i]));
+        else if (a == "--box" && i + 1 < argc) maxBox = std::max(16, std::atoi(argv[++i]));
+        else if (a == "--one" && i + 1 < argc) one = argv[++i];
+        else if (a == "--skip" && i + 1 < argc) skip = "," + std::string(argv[++i]) + ",";
         else {
-            std::printf("usage: slumride-artsheet [--out DIR] [--only PREFIX] [--width PX] [--single NAME]\n");
+            std::printf("usage: slumride-artsheet [--out DIR] [--only PREFIX] [--width PX] [--box PX] [--single NAME] [--one FILE] [--skip GROUPS]\n");
             return a == "--help" || a == "-h" ? 0 : 2;
         }
     }
@@ -173,6 +179,7 @@ int main(int argc, char** argv) {
     std::vector<const ArtSprite*> layers;
     for (const auto& s : book.sprites()) {
         if (!only.empty() && s.name.rfind(only, 0) != 0) continue;
+        if (!skip.empty() && skip.find("," + s.name.substr(0, s.name.find('/')) + ",") != std::string::npos) continue;
         // A path's first part; a picture-book page ("シナリオ2-4-1", "IF-3") by its part before the first '-'.
         std::string group = s.name.find('/') != std::string::npos ? s.name.substr(0, s.name.find('/')) : s.name.substr(0, s.name.find('-'));
         if (!groups.count(group)) order.push_back(group);
@@ -180,7 +187,23 @@ int main(int argc, char** argv) {
         if (s.name.rfind("town/layer/", 0) == 0) layers.push_back(&s);
     }
     bool ok = true;
-    for (const auto& g : order) ok = Write(out + "/" + g + ".png", Sheet(g, groups[g], width)) && ok;
+    if (!one.empty()) {
+        // Group after group, each sheet under the one before.
+        std::vector<Image> parts;
+        int h = 0;
+        for (const auto& g : order) {
+            parts.push_back(Sheet(g, groups[g], width, maxBox));
+            h += parts.back().Height();
+        }
+        Image all(width, std::max(1, h), kBack);
+        int y = 0;
+        for (const auto& p : parts) {
+            all.Blit(p, 0, y);
+            y += p.Height();
+        }
+        return Write(one, all) ? 0 : 1;
+    }
+    for (const auto& g : order) ok = Write(out + "/" + g + ".png", Sheet(g, groups[g], width, maxBox)) && ok;
     if (!layers.empty()) ok = Write(out + "/ride.png", RidePreview(layers)) && ok;
     return ok ? 0 : 1;
 }
