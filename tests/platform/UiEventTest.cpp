@@ -46,6 +46,11 @@ TEST_F(UiTest, HitTestFollowsDrawOrderGroupsAndRaycastTargets) {
     group->blocksRaycasts = false;
     EXPECT_EQ(TopName({1200, 500}), "");
 
+    // A canvas without a raycaster is only drawn.
+    high->GetComponent<GraphicRaycaster>()->SetEnabled(false);
+    EXPECT_EQ(TopName({500, 500}), "Under");
+    high->GetComponent<GraphicRaycaster>()->SetEnabled(true);
+
     // Sorting order beats creation order; an inactive object is never hit.
     high->GetComponent<Canvas>()->sortingOrder = -1;
     EXPECT_EQ(TopName({500, 500}), "Under");
@@ -64,6 +69,9 @@ TEST_F(UiTest, NestedCanvasWithOverrideSortingDrawsInItsOwnSlot) {
     auto* nested = balloon->AddComponent<Canvas>();
     nested->overrideSorting = true;
     nested->sortingOrder = 4;
+    // Drawn above, but without a raycaster of its own it lets the pointer through.
+    EXPECT_EQ(TopName({300, 300}), "Cover");
+    balloon->AddComponent<GraphicRaycaster>();
     EXPECT_EQ(TopName({300, 300}), "Balloon");
     // A nested canvas inherits its parent's groups.
     a->AddComponent<CanvasGroup>()->blocksRaycasts = false;

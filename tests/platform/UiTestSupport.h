@@ -80,6 +80,7 @@ protected:
         auto* c = g->AddComponent<Canvas>();
         c->sortingOrder = order;
         c->renderMode = mode;
+        g->AddComponent<GraphicRaycaster>();
         return g;
     }
     // An image of `size` whose centre sits at `centre` on the screen (y up), anchored in the middle.

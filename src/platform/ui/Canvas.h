@@ -43,6 +43,10 @@ public:
     void OnDisable() override;
 };
 
+// Makes the graphics of the canvas on the same object catch the pointer. A canvas without one
+// (backgrounds, balloons) is only drawn; a nested canvas with overrideSorting needs its own.
+class GraphicRaycaster : public ComponentT<GraphicRaycaster> {};
+
 // Alpha and input for a subtree; groups nest (alpha multiplies) unless ignoreParentGroups.
 class CanvasGroup : public ComponentT<CanvasGroup> {
 public:

@@ -40,6 +40,7 @@ void RegisterUiComponents() {
         .Field("sortingOrder", &Canvas::sortingOrder)
         .Field("overrideSorting", &Canvas::overrideSorting)
         .Field("worldCamera", &Canvas::worldCamera);
+    RegisterComponent<GraphicRaycaster>("GraphicRaycaster");
     RegisterComponent<CanvasGroup>("CanvasGroup")
         .Field("alpha", &CanvasGroup::alpha)
         .Field("interactable", &CanvasGroup::interactable)

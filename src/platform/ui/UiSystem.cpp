@@ -73,7 +73,8 @@ Rect DesignBounds(const Affine2& m, Rect r) {
 
 struct Context {
     float alpha = 1;
-    bool raycast = true;
+    bool raycast = true;  // canvas groups allow it
+    bool caster = true;   // the draw root has a GraphicRaycaster
     int clip = -1;
 };
 
@@ -94,6 +95,9 @@ public:
         GameObject& root = canvas.gameObject();
         Affine2 w2d = canvas.worldToDesign();
         Context c = Inherited(root);
+        // Only canvases with a raycaster catch the pointer.
+        auto* raycaster = internal::FastGet<GraphicRaycaster>(root);
+        c.caster = raycaster && raycaster->enabled();
         _root = &root;
         _order = canvas.sortingOrder;
         Visit(pass, root, w2d * root.transform().localToWorld(), c);
@@ -141,7 +145,7 @@ private:
             it.m = m;
             it.alpha = c.alpha;
             it.clip = c.clip;
-            it.raycast = c.raycast && gr->raycastTarget;
+            it.raycast = c.caster && c.raycast && gr->raycastTarget;
             it.order = _order;
             pass.items.push_back(it);
         }
