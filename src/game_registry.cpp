@@ -4,6 +4,7 @@
 #include "app/Tuning.h"
 #include "app/ViewComponents.h"
 #include "data/LanguageAdjuster.h"
+#include "data/SlumTextView.h"
 #include "services/SoundManager.h"
 #include "state/TimeManager.h"
 
@@ -14,4 +15,5 @@ void RegisterGameComponents() {
     Tuning::Register();
     LanguageAdjuster::Register();
     RegisterViewComponents();
+    SlumTextView::Register();
 }

@@ -74,6 +74,7 @@ void ResetTextLayoutCount() { Slot().layouts = 0; }
 Text::Text(const Text& o)
     : ComponentT(o), text(o.text), font(o.font), fontSize(o.fontSize), alignment(o.alignment), richText(o.richText),
       enableWordWrapping(o.enableWordWrapping), lineSpacing(o.lineSpacing), characterSpacing(o.characterSpacing),
+      margin(o.margin),
       maxVisibleCharacters(o.maxVisibleCharacters), enableAutoSizing(o.enableAutoSizing), fontSizeMin(o.fontSizeMin),
       fontSizeMax(o.fontSizeMax), charColors(o.charColors), charOffsets(o.charOffsets) {}
 
@@ -108,6 +109,8 @@ const LabelLayout& Text::Cached(Cache& c, float width) {
 
 const LabelLayout& Text::layout() {
     Vec2 box = transform().size();
+    if (!(margin == RectOffset{}))
+        box = {std::max(1.0f, box.x - margin.horizontal()), std::max(0.0f, box.y - margin.vertical())};
     if (enableAutoSizing) {
         // The fitted size is kept while text, box and bounds stay the same.
         LabelStyle key = Style();
@@ -154,9 +157,9 @@ void Text::Draw(const UiDraw& d) {
     const LabelLayout& l = layout();
     Rect r = transform().rect();
     // The box's top left, y down, into local space (y up), then on to the device.
-    Affine2 boxToLocal{1, 0, 0, -1, r.x, r.y + r.height};
+    Affine2 boxToLocal{1, 0, 0, -1, r.x + margin.left, r.y + r.height - margin.top};
     // Vertical placement inside the box is the label's: layouts are laid out from the top.
-    float slack = r.height - l.size.y;
+    float slack = r.height - margin.vertical() - l.size.y;
     int va = int(alignment) / 3;
     if (va == 1) boxToLocal.ty -= slack / 2;
     if (va == 2) boxToLocal.ty -= slack;

@@ -24,6 +24,7 @@ public:
     bool enableWordWrapping = true;
     float lineSpacing = 0;       // em
     float characterSpacing = 0;  // em
+    RectOffset margin;           // inside the rectangle: the text wraps and sits within it
     int maxVisibleCharacters = -1;  // letter-by-letter appearing; -1 shows all
     // Shrink (or grow) to fit the box: the largest whole size in [fontSizeMin, fontSizeMax].
     bool enableAutoSizing = false;

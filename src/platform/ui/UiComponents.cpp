@@ -171,6 +171,7 @@ void RegisterUiComponents() {
         .Field("enableWordWrapping", &Text::enableWordWrapping)
         .Field("lineSpacing", &Text::lineSpacing)
         .Field("characterSpacing", &Text::characterSpacing)
+        .Field("margin", &Text::margin)
         .Field("maxVisibleCharacters", &Text::maxVisibleCharacters)
         .Field("enableAutoSizing", &Text::enableAutoSizing)
         .Field("fontSizeMin", &Text::fontSizeMin)
