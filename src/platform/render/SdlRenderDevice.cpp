@@ -139,7 +139,6 @@ private:
 
     WindowOptions _opt;
     std::string _name;
-    bool _videoInit = false;
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
     SDL_Surface* _dummy = nullptr;        // offscreen: the renderer's own (unused) surface
@@ -182,7 +181,6 @@ bool SdlRenderDevice::Open(const WindowOptions& o, std::string* error) {
     // Touch gives us its own events; the mouse must not pretend to be a finger.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("no video");
-    _videoInit = true;
     IntSize size = o.size;
     if (size.width <= 0 || size.height <= 0) {
         SDL_Rect usable{0, 0, 1280, 720};
@@ -221,7 +219,8 @@ SdlRenderDevice::~SdlRenderDevice() {
     if (_renderer) SDL_DestroyRenderer(_renderer);
     if (_window) SDL_DestroyWindow(_window);
     if (_dummy) SDL_FreeSurface(_dummy);
-    if (_videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // Video stays up for the life of the process: quitting it unloads the X11 and GL libraries, and
+    // anything they still hold then shows up as a leak of an unknown module under the sanitizer.
 }
 
 SDL_Texture* SdlRenderDevice::MakeSdlTexture(int w, int h, bool target) {
