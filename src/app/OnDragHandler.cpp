@@ -12,6 +12,7 @@ void OnDragHandler::Awake() {
 }
 
 void OnDragHandler::Follow(const engine::ui::PointerEventData& e) {
+    if (!_pointer) Awake();  // a marker added after creation
     if (!_pointer) return;
     _pointer->SetActive(true);
     const engine::Vec2 scale = _screen ? _screen->canvasScale : engine::Vec2{1, 1};
