@@ -9,6 +9,9 @@
 
 #include "platform/Assets.h"
 #include "platform/art/ArtBook.h"
+#include "platform/art/ArtInstall.h"
+#include "platform/render/RenderDevice.h"
+#include "platform/ui/Sprite.h"
 #include "platform/art/VectorCanvas.h"
 
 using namespace engine;
@@ -185,4 +188,23 @@ TEST(ArtBookTest, FolderFilesMayUseSpritesOfLaterFilesBuildingBlocksAndMirroring
     EXPECT_NE(err.find("no sprite \"nowhere\""), std::string::npos) << err;
     SetAssetRoot(oldRoot);
     fs::remove_all(root);
+}
+
+TEST(ArtInstallTest, PictureBookPagesWaitUntilAskedForAndCanUseTheEarlierSprites) {
+    auto device = MakeHeadlessRenderDevice();
+    std::string err;
+    ArtInstallStats stats;
+    const std::string folder = std::string(SLUMRIDE_TEST_DIR) + "/platform/artfixture";
+    ASSERT_TRUE(InstallGeneratedArt(*device, err, &stats, folder)) << err;
+    EXPECT_EQ(stats.sprites, 1);
+    EXPECT_NE(ui::SpriteLibrary::Find("base/dot"), nullptr);
+    EXPECT_EQ(ui::SpriteLibrary::Find("book/page"), nullptr);
+
+    ASSERT_TRUE(InstallDeferredArt(*device, "ehon", err, &stats)) << err;
+    EXPECT_EQ(stats.sprites, 1);
+    auto page = ui::SpriteLibrary::Find("book/page");
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->rect.width, 16);
+    EXPECT_TRUE(InstallDeferredArt(*device, "ehon", err)) << "a second ask is a no-op";
+    ui::SpriteLibrary::Clear();
 }

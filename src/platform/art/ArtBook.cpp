@@ -317,7 +317,9 @@ bool ArtBook::Add(std::string_view text, std::string_view fileLabel, std::string
     return false;
 }
 
-bool ArtBook::AddFolder(std::string_view folder, std::string& error) {
+bool ArtBook::AddFolder(std::string_view folder, std::string& error) { return AddFolder(folder, error, {}); }
+
+bool ArtBook::AddFolder(std::string_view folder, std::string& error, const std::vector<std::string>& later) {
     std::filesystem::path dir = AssetPath(folder);
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec)) {
@@ -336,7 +338,11 @@ bool ArtBook::AddFolder(std::string_view folder, std::string& error) {
     for (auto& f : files) {
         auto text = ReadFileText(f, &error);
         if (!text) return false;
-        pending.emplace_back((std::filesystem::path(folder) / f.filename()).string(), std::move(*text));
+        std::string label = (std::filesystem::path(folder) / f.filename()).string();
+        if (std::find(later.begin(), later.end(), f.stem().string()) != later.end())
+            _later.push_back({f.stem().string(), {std::move(label), std::move(*text)}});
+        else
+            pending.emplace_back(std::move(label), std::move(*text));
     }
     while (!pending.empty()) {
         std::vector<std::pair<std::string, std::string>> waiting;
@@ -354,6 +360,21 @@ bool ArtBook::AddFolder(std::string_view folder, std::string& error) {
         pending = std::move(waiting);
     }
     return true;
+}
+
+bool ArtBook::HasLater(std::string_view stem) const {
+    return std::any_of(_later.begin(), _later.end(), [&](auto& e) { return e.first == stem; });
+}
+
+bool ArtBook::AddLater(std::string_view stem, std::string& error) {
+    auto it = std::find_if(_later.begin(), _later.end(), [&](auto& e) { return e.first == stem; });
+    if (it == _later.end()) {
+        error = "no held-back art file \"" + std::string(stem) + "\"";
+        return false;
+    }
+    auto [label, text] = std::move(it->second);
+    _later.erase(it);
+    return Add(text, label, error);
 }
 
 const ArtSprite* ArtBook::Find(std::string_view name) const {

@@ -31,6 +31,12 @@ public:
     // Every *.json under the asset folder `folder` ("art"): the palette first, then in name order,
     // except that a file using sprites of a later file is read after it.
     bool AddFolder(std::string_view folder, std::string& error);
+    // The same, holding back the files named in `later` (by stem, "ehon"): their text is kept and
+    // drawn by AddLater, so start-up does not pay for pictures that are needed only now and then.
+    bool AddFolder(std::string_view folder, std::string& error, const std::vector<std::string>& later);
+    // Draws a held-back file; the sprites it adds are the ones after `firstNew` in sprites().
+    bool AddLater(std::string_view stem, std::string& error);
+    bool HasLater(std::string_view stem) const;
 
     const std::vector<ArtSprite>& sprites() const { return _sprites; }
     const ArtSprite* Find(std::string_view name) const;
@@ -40,6 +46,7 @@ private:
     std::vector<std::pair<std::string, Color>> _palette;
     std::vector<ArtSprite> _sprites;
     bool _lastMissedSprite = false;
+    std::vector<std::pair<std::string, std::pair<std::string, std::string>>> _later;  // stem → label, text
     friend struct ArtReader;
 };
 
