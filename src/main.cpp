@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,16 +34,19 @@ struct Args {
     int frames = -1;
     std::string scene;
     std::string prefs;
+    std::string screenshot;
 };
 
 void Usage() {
     std::puts(
         "usage: slumride [--headless] [--software] [--fullscreen] [--frames N] [--scene NAME] [--prefs FILE]\n"
+        "                [--screenshot FILE]\n"
         "  --headless    run without a window (the default when there is no display)\n"
         "  --software    never use the accelerated renderer\n"
         "  --frames N    stop after N frames (smoke runs)\n"
         "  --scene NAME  start in assets/scenes/NAME.json instead of the title\n"
-        "  --prefs FILE  keep the save in FILE instead of the user's data folder");
+        "  --prefs FILE  keep the save in FILE instead of the user's data folder\n"
+        "  --screenshot FILE  save the last frame (with --frames) or the frame that quits as a PNG");
 }
 
 bool Parse(int argc, char** argv, Args& a) {
@@ -60,6 +64,7 @@ bool Parse(int argc, char** argv, Args& a) {
         else if (s == "--frames" && value(v)) a.frames = std::atoi(v.c_str());
         else if (s == "--scene" && value(a.scene)) {}
         else if (s == "--prefs" && value(a.prefs)) {}
+        else if (s == "--screenshot" && value(a.screenshot)) {}
         else {
             std::fprintf(stderr, "slumride: unknown or incomplete option '%s'\n", argv[i]);
             return false;
@@ -136,7 +141,25 @@ int main(int argc, char** argv) {
     run.onFrame = [] {
         if (g_stop) engine::Engine::RequestQuit();
     };
+    // The picture is taken after drawing and before the frame is presented.
+    int drawn = 0;
+    bool shot = false;
+    std::optional<engine::HandlerId> screenshotHook;
+    if (!args.screenshot.empty()) {
+        screenshotHook = engine::Engine::onFrameEnd().Add([&] {
+            ++drawn;
+            const bool last = args.frames >= 0 ? drawn == args.frames : (g_stop || engine::Engine::quitRequested());
+            if (!last || shot) return;
+            shot = true;
+            std::string why;
+            if (device->CaptureScreenToPng(args.screenshot, std::nullopt, &why))
+                std::printf("slumride: saved %s\n", args.screenshot.c_str());
+            else
+                std::fprintf(stderr, "slumride: no screenshot: %s\n", why.c_str());
+        });
+    }
     int frames = engine::RunGame(*device, run);
+    if (screenshotHook) engine::Engine::onFrameEnd().Remove(*screenshotHook);
     engine::ui::UninstallUi();
     if (args.frames >= 0) std::printf("slumride: ran %d frames\n", frames);
     return 0;
