@@ -4,7 +4,54 @@
 #include "app/SafeAreaAdjuster.h"
 #include "platform/scenefile/Reflect.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/World.h"
+
+namespace {
+
+// The simulated phone's cut-outs drawn over everything, so that on the desktop one sees what the
+// adjusters keep clear of. One set at a time, on the first measured canvas that is alive.
+engine::Weak g_cutoutsLife;
+
+void ShowCutouts(ScreenHelper& helper) {
+    const auto sim = DeviceScreen::simulation();
+    if (!sim || *sim == DeviceScreen::Insets{} || g_cutoutsLife.Alive() || !helper.GetComponent<engine::ui::Canvas>()) return;
+    const engine::Vec2 k = helper.canvasScale;
+    const float nav = sim->navigationBar * k.y;
+    struct Band {
+        const char* name;
+        engine::Vec2 anchorMin, anchorMax, pivot, size;
+    };
+    const Band bands[] = {
+        {"Notch", {0, 1}, {1, 1}, {0.5f, 1}, {0, helper.headerHeight}},
+        {"Bottom", {0, 0}, {1, 0}, {0.5f, 0}, {0, helper.bottomHeight() + nav}},
+        {"Left", {0, 0}, {0, 1}, {0, 0.5f}, {helper.leftWidth, 0}},
+        {"Right", {1, 0}, {1, 1}, {1, 0.5f}, {helper.rightWidth, 0}},
+    };
+    engine::GameObject* root = engine::GameObject::Create("SimulatedCutouts", &helper.gameObject());
+    engine::RectTransform& rt = root->transform();
+    rt.anchorMin = {0, 0};
+    rt.anchorMax = {1, 1};
+    rt.sizeDelta = {};
+    auto* canvas = root->AddComponent<engine::ui::Canvas>();
+    canvas->overrideSorting = true;
+    canvas->sortingOrder = 32000;
+    for (const Band& b : bands) {
+        if (b.size.x <= 0 && b.size.y <= 0) continue;
+        engine::GameObject* g = engine::GameObject::Create(b.name, root);
+        engine::RectTransform& t = g->transform();
+        t.anchorMin = b.anchorMin;
+        t.anchorMax = b.anchorMax;
+        t.pivot = b.pivot;
+        t.sizeDelta = b.size;
+        auto* image = g->AddComponent<engine::ui::Image>();
+        image->color = {0, 0, 0, 0.8f};
+        image->raycastTarget = false;
+    }
+    g_cutoutsLife = root->weak();
+}
+
+}  // namespace
 
 void ScreenHelper::Register() {
     engine::RegisterComponent<ScreenHelper>("ScreenHelper").Field("_camera", &ScreenHelper::_camera);
@@ -51,6 +98,7 @@ void ScreenHelper::Measure() {
     bottomHeightNoAd = s.y * canvasScale.y;
     headerHeight = (screen.y - (s.y + s.height)) * canvasScale.y;
     SafeAreaAdjuster::OnSizedChanged();
+    ShowCutouts(*this);
     // World units are design units here, so the camera shows the canvas at one unit per unit.
     if (_camera) _camera->orthographicSize = size.y / 2;
 }

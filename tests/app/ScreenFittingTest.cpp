@@ -63,6 +63,14 @@ TEST_F(FittingTest, HelperMeasuresTheBandsInCanvasUnits) {
     EXPECT_EQ(ScreenHelper::DeviceSize(), (Vec2{1920, 1080}));
     EXPECT_EQ(ScreenHelper::deviceScale(), (Vec2{1, 1}));
 
+    // The simulated cut-outs are drawn over everything and let taps through.
+    GameObject* notch = c->Find("SimulatedCutouts/Notch");
+    ASSERT_NE(notch, nullptr);
+    EXPECT_EQ(notch->transform().sizeDelta.y, 120);
+    EXPECT_EQ(c->Find("SimulatedCutouts/Bottom")->transform().sizeDelta.y, 100) << "60 band + 40 navigation bar";
+    EXPECT_EQ(c->Find("SimulatedCutouts/Right")->transform().sizeDelta.x, 40);
+    EXPECT_FALSE(notch->GetComponent<ui::Image>()->raycastTarget);
+
     // The cache holds until the device reports another safe area or Init forgets it.
     DeviceScreen::Simulate(std::nullopt);
     EXPECT_EQ(ScreenHelper::SafeArea(), (Rect{40, 30, 1860, 990}));
