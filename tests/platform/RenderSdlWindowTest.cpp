@@ -50,6 +50,8 @@ TEST_P(RenderSdlWindow, DrawsAndCapturesTheWindow) {
         EXPECT_EQ(device->BackendName(), "sdl:software");
     }
     EXPECT_EQ(device->OutputSize(), (IntSize{960, 540}));
+    device->SetIcon(Image(32, 32, Color{1, 0.5f, 0, 1}));
+    device->SetTitle("スラムライド");
     device->BeginFrame(Color{0, 0, 1, 1});
     device->FillRect({960, 0, 960, 1080}, Color{1, 0, 0, 1});
     Image shot = device->CaptureScreen();

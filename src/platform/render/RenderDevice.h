@@ -74,6 +74,7 @@ public:
     virtual bool IsFullscreen() const = 0;
     void ToggleFullscreen() { SetFullscreen(!IsFullscreen()); }
     virtual void SetTitle(std::string_view title) = 0;
+    virtual void SetIcon(const Image& /*icon*/) {}
 
     Vec2 DesignSize() const { return kDesignSize; }
     Viewport ScreenViewport() const { return FitViewport(OutputSize(), kDesignSize); }

@@ -115,6 +115,14 @@ public:
     void SetTitle(std::string_view title) override {
         if (_window) SDL_SetWindowTitle(_window, std::string(title).c_str());
     }
+    void SetIcon(const Image& icon) override {
+        if (!_window || icon.Empty()) return;
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(icon.Data()), icon.Width(),
+                                                            icon.Height(), 32, icon.Pitch(), SDL_PIXELFORMAT_RGBA32);
+        if (!s) return;
+        SDL_SetWindowIcon(_window, s);
+        SDL_FreeSurface(s);
+    }
     void StartTextInput(Rect area) override;
     void StopTextInput() override;
     std::string ClipboardText() const override;
