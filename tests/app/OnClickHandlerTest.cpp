@@ -265,13 +265,25 @@ TEST_F(OnClickTest, BackKeyClicksTheBackButtonActivatedFirst) {
     later->gameObject().SetActive(true);
     ASSERT_EQ(OnClickHandler::BackButtonList.size(), 2u);
 
-    EXPECT_TRUE(OnClickHandler::OnBackPressed());
+    // The device's back key (Escape) reaches it the way the game hooks it.
+    int unanswered = 0;
+    UiSystem::onBackKey().Add([&] {
+        if (!OnClickHandler::OnBackPressed()) ++unanswered;
+    });
+    device->PushEvent(InputEvent::KeyPress(InputEventType::KeyDown, Key::Escape));
+    device->PushEvent(InputEvent::KeyPress(InputEventType::KeyUp, Key::Escape));
+    driver.Step();
     EXPECT_EQ(TakeMessages(), (std::vector<std::string>{"OnClick BackButton"}));
+    EXPECT_EQ(unanswered, 0);
     first->gameObject().SetActive(false);
     EXPECT_TRUE(OnClickHandler::OnBackPressed());
     EXPECT_EQ(TakeMessages(), (std::vector<std::string>{"OnClick もどるボタン"}));
     later->gameObject().SetActive(false);
     EXPECT_FALSE(OnClickHandler::OnBackPressed());
+    device->PushEvent(InputEvent::KeyPress(InputEventType::KeyDown, Key::Escape));
+    driver.Step();
+    EXPECT_EQ(unanswered, 1) << "no back button: the caller offers to quit";
+    UiSystem::onBackKey().Clear();
     GameObject::Destroy(&first->gameObject());
     driver.Step();
     EXPECT_TRUE(OnClickHandler::BackButtonList.empty());

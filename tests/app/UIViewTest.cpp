@@ -9,6 +9,21 @@ using namespace viewtest;
 
 namespace {
 
+// A screen built on the view base, as the game's screens are.
+class ShopMenu : public ComponentT<ShopMenu, UIView> {
+public:
+    std::vector<std::string> heard;
+    int deactivations = 0;
+    void OnClick(GameObject* click) override {
+        heard.push_back(click->name());
+        UIView::OnClick(click);
+    }
+    void OnDeactivated() override {
+        ++deactivations;
+        UIView::OnDeactivated();
+    }
+};
+
 float Alpha(UIView* v) { return v->GetComponent<CanvasGroup>()->alpha; }
 bool Blocks(UIView* v) { return v->GetComponent<CanvasGroup>()->blocksRaycasts; }
 
@@ -197,4 +212,29 @@ TEST_F(ViewTest, PreHideStopsTapsAndAViewWithoutCanvasGroupStillSwitches) {
     SetLogSink(old);
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0], "UIView: Canvas/Bare has no CanvasGroup");
+}
+
+TEST_F(ViewTest, DerivedViewsHearTapsAndKeepTheBaseBehaviour) {
+    GameObject* canvas = LoggedCanvas("Canvas");
+    auto* menu = MakeView<ShopMenu>(canvas, "MenuDialog", {960, 540});
+    MakeButton(&menu->gameObject(), "BuyButton", {900, 540});
+    MakeButton(&menu->gameObject(), "CloseButton", {1100, 640});
+    menu->Show(0);
+    driver.Step(2);
+    EXPECT_FALSE(Brinwick::Time::IsPlaying(false));
+    ASSERT_TRUE(driver.Tap("Canvas/MenuDialog/BuyButton"));
+    ASSERT_TRUE(driver.Tap("Canvas/MenuDialog/CloseButton"));
+    driver.Advance(0.3);
+    EXPECT_EQ(menu->heard, (std::vector<std::string>{"BuyButton", "CloseButton"}));
+    EXPECT_FALSE(menu->gameObject().activeSelf());
+    EXPECT_EQ(menu->deactivations, 1);
+    EXPECT_TRUE(Brinwick::Time::IsPlaying(false));
+
+    // A copy is a view of its own: its own canvas group and tween number.
+    GameObject* copy = GameObject::Instantiate(menu->gameObject(), canvas);
+    auto* menu2 = copy->GetComponent<ShopMenu>();
+    ASSERT_NE(menu2, nullptr);
+    menu2->Show(0.2f);
+    EXPECT_EQ(menu2->canvas(), copy->GetComponent<CanvasGroup>());
+    EXPECT_NE(menu2->TweenNo(), menu->TweenNo());
 }

@@ -47,6 +47,7 @@ protected:
         ScreenHelper::Init();
         SafeAreaAdjuster::OnLayoutChanged.Clear();
         SafeAreaAdjuster::Adjusters.clear();
+        UiSystem::onBackKey().Clear();
     }
 
     // A canvas that logs the click messages reaching it.
