@@ -139,6 +139,26 @@ TEST_P(RenderSdlWindow, ResizeAndFullScreenMoveTheLetterbox) {
     EXPECT_TRUE(device->IsFullscreen());
     device->SetFullscreen(false);
     EXPECT_FALSE(device->IsFullscreen());
+
+    // The keys: F11, and Alt+Enter; a held key's repeats do not flip it back and forth.
+    auto press = [&](SDL_Keycode key, Uint16 mod, bool repeat = false) {
+        SDL_Event k{};
+        k.type = SDL_KEYDOWN;
+        k.key.keysym.sym = key;
+        k.key.keysym.mod = mod;
+        k.key.repeat = repeat;
+        SDL_PushEvent(&k);
+        InputQueue events;
+        device->PollEvents(events);
+    };
+    press(SDLK_F11, 0);
+    EXPECT_TRUE(device->IsFullscreen());
+    press(SDLK_F11, 0, true);
+    EXPECT_TRUE(device->IsFullscreen());
+    press(SDLK_RETURN, KMOD_LALT);
+    EXPECT_FALSE(device->IsFullscreen());
+    press(SDLK_RETURN, 0);
+    EXPECT_FALSE(device->IsFullscreen());
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, RenderSdlWindow, ::testing::Values(false, true),
