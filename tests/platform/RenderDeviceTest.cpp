@@ -80,9 +80,13 @@ TEST(RenderDevice, HeadlessKeepsSizesBatchesAndClips) {
     d->PopClip();
     d->PopClip();
     EXPECT_EQ(d->CurrentClip(), std::nullopt);
+    // A triangle with a bad index goes; the ones after it keep their corners.
+    const Vertex tri[3] = {};
+    const int bad[9] = {0, 1, 2, 0, 7, 2, 2, 1, 0};
+    d->DrawTriangles(nullptr, tri, bad);
     d->Present();
-    EXPECT_EQ(d->Stats().drawCalls, 4);
-    EXPECT_EQ(d->Stats().triangles, 26);
+    EXPECT_EQ(d->Stats().drawCalls, 5);
+    EXPECT_EQ(d->Stats().triangles, 28);
     EXPECT_EQ(d->CaptureScreen().Width(), 1920);
     EXPECT_EQ(d->CaptureScreen(Rect{10, 10, 100, 50}).Height(), 50);
 }

@@ -193,9 +193,12 @@ void RenderDevice::DrawTriangles(const Texture* tex, std::span<const Vertex> ver
     if (indices.empty()) {
         for (int i = 0; i + 2 < int(vertices.size()); i += 3) _indices.insert(_indices.end(), {base + i, base + i + 1, base + i + 2});
     } else {
-        for (int i : indices)
-            if (i >= 0 && i < int(vertices.size())) _indices.push_back(base + i);
-        _indices.resize(_indices.size() - _indices.size() % 3);
+        // A triangle with an index out of range is dropped whole; the rest keep their corners.
+        const int n = int(vertices.size());
+        for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+            const int a = indices[t], b = indices[t + 1], c = indices[t + 2];
+            if (a >= 0 && a < n && b >= 0 && b < n && c >= 0 && c < n) _indices.insert(_indices.end(), {base + a, base + b, base + c});
+        }
     }
 }
 
