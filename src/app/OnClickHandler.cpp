@@ -55,6 +55,8 @@ void OnClickHandler::LeaveBackList() {
     if (it != BackButtonList.end()) BackButtonList.erase(it);
 }
 
+void OnClickHandler::Awake() { IsUI = gameObject().GetComponentInChildren<engine::ui::Graphic>(true) != nullptr; }
+
 void OnClickHandler::Start() {
     IsUI = gameObject().GetComponentInChildren<engine::ui::Graphic>(true) != nullptr;
     if (IsUI && !Scroll) Scroll = gameObject().GetComponentInParent<engine::ui::ScrollRect>();
@@ -70,6 +72,7 @@ void OnClickHandler::OnDisable() {
     LeaveBackList();
     // A press cut off by deactivation must not leave the effect applied or the repeat waiting.
     EndRepeat();
+    if (EffectOn) ApplyEffect(false);
 }
 
 bool OnClickHandler::IsEnable() {
@@ -130,7 +133,11 @@ engine::Task OnClickHandler::HoldRepeat() {
 
 void OnClickHandler::Press() {
     if (!IsEnable()) return;
-    if (EffectOn) EndRepeat();
+    if (EffectOn) {
+        EndRepeat();
+        // A press that ended without a state (click on press) must not stack its effect.
+        if (EffectOn) ApplyEffect(false);
+    }
     ApplyEffect(true);
     if (OnDown) {
         Click();

@@ -67,6 +67,7 @@ public:
     // Clicks the first active back button; false when there is none (the caller offers to quit).
     static bool OnBackPressed();
 
+    void Awake() override;
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;

@@ -190,6 +190,13 @@ TEST_F(OnClickTest, PressEffectsApplyOnPressAndUndoOnRelease) {
     Gesture({{kDown, {960, 540}}, {kUp, {960, 540}}});
     EXPECT_NEAR(t.localScale.x, 1, 1e-5);
     button->OnDown = false;
+    // Deactivated while held: the effect does not stay behind.
+    Gesture({{kDown, {960, 540}}});
+    EXPECT_NEAR(t.localScale.x, 0.95f, 1e-5);
+    button->gameObject().SetActive(false);
+    EXPECT_NEAR(t.localScale.x, 1, 1e-5);
+    button->gameObject().SetActive(true);
+    Gesture({{kUp, {960, 540}}});
     // A press that leaves undoes the effect too.
     button->Effect = OnClickHandler::EFFECT::DOWN;
     Gesture({{kDown, {960, 540}}, {kMove, {1500, 540}}, {kUp, {1500, 540}}});
