@@ -22,6 +22,7 @@
 #include "platform/Clock.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
+#include "state/AppearanceCondition.h"
 #include "state/GameState.h"
 #include "state/ItemData.h"
 #include "state/MapState.h"
@@ -184,6 +185,38 @@ TEST_F(ShippedWorkbooks, ImportWithoutErrorsOrTranslationGaps) {
     }
     for (const auto& f : data.translationFindings) {
         findings.push_back(f.workbook + ", " + f.reference + " [" + f.code + "]: " + f.message);
+    }
+    EXPECT_TRUE(findings.empty()) << Joined(findings);
+}
+
+// What a player reads: every reference in any cell of any table, resolved the way the game resolves it,
+// must give a text in every language (a reference without one shows as an empty balloon).
+TEST_F(ShippedWorkbooks, EveryTranslatableCellReadsInEveryLanguage) {
+    ASSERT_FALSE(loadError) << loadError->Text();
+    std::set<std::string> references;
+    std::map<std::string, std::string> where;
+    for (const auto& wb : GssDataHelper::Workbooks()) {
+        for (const auto& name : wb->GetTableList()) {
+            const GssTable* t = wb->GetTable(name);
+            for (const auto& row : t->GetSheet()) {
+                for (const auto& cell : row) {
+                    if (!LocalizationData::IsKey(cell) || !references.insert(cell).second) continue;
+                    where[cell] = wb->AssetName() + ", " + name;
+                }
+            }
+        }
+    }
+    ASSERT_GT(references.size(), 1000u) << "the import made hardly any cell translatable";
+    std::vector<std::string> findings;
+    for (const auto& ref : references) {
+        const std::string ja = LocalizationData::Get(ref, "ja", false);
+        for (const auto& code : {"ja", "en", "ko"}) {
+            const std::string text = LocalizationData::Get(ref, code, false);
+            // "-" is a line the game drops on purpose; it must be dropped in every language alike.
+            if (text.empty() || (text == "-") != (ja == "-")) {
+                findings.push_back(where[ref] + ": " + ref + " reads \"" + text + "\" in " + code);
+            }
+        }
     }
     EXPECT_TRUE(findings.empty()) << Joined(findings);
 }
@@ -366,6 +399,53 @@ TEST_F(ShippedWorkbooks, ItemsHavePricesSellersAndKnownRateClasses) {
     for (const auto& place : kPlaces) {
         if (!Brinwick::Gss::GetData("数値データ/距離", place, "Value", "Key")) {
             findings.push_back(Where("数値データ", "距離") + ": no distance for " + place);
+        }
+    }
+    EXPECT_TRUE(findings.empty()) << Joined(findings);
+}
+
+// A condition without 読 is always read as a route and a level: chapter names written that way would put
+// the item on offer from the first day. Every condition must read as one of the forms the shops know.
+TEST_F(ShippedWorkbooks, AppearanceConditionsReadAsWritten) {
+    ASSERT_FALSE(loadError) << loadError->Text();
+    const std::set<std::string> routes = {"FL", "MS", "AL", "BK", "CF", "KL"};
+    const std::set<std::string> chapters = {"一章", "二章", "三章A", "三章B", "三章C", "エンドA章", "エンドB章", "エンドC章", "BtS章"};
+    const auto scenarios = Scenarios();
+    auto number = [](const std::string& s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; };
+    std::vector<std::string> findings;
+    for (const auto& item : Items()) {
+        const std::string text = Brinwick::Gss::GetData("商品データ", item, "購入/登場条件").value_or("");
+        const std::string where = Where("商品データ", item, 0) + ": " + item + " \"" + text + "\"";
+        const auto cond = AppearanceCondition::Parse(text);
+        using Kind = AppearanceCondition::Kind;
+        switch (cond.kind) {
+            case Kind::Empty:
+                if (ItemData::Seller(item) != 店舗::ゴミ山 && ItemData::BasePrice(item) >= 0 &&
+                    ItemData::Value(item, "購入/入手場所").value_or("") != "特殊")
+                    findings.push_back(where + ": a shop's item that is never on offer");
+                break;
+            case Kind::Random: break;
+            case Kind::BtS:
+                for (const auto& id : cond.btsIds)
+                    if (!scenarios.count(id)) findings.push_back(where + ": no scenario " + id);
+                break;
+            case Kind::RouteLevel: {
+                const auto parts = Split(cond.levelText, "-");
+                if (!routes.count(cond.route) || parts.size() > 2 || !number(parts[0]) || (parts.size() == 2 && !number(parts[1])))
+                    findings.push_back(where + ": read as route " + cond.route + ", level " + cond.levelText);
+                break;
+            }
+            case Kind::Terms:
+                for (const auto& term : cond.terms) {
+                    using T = AppearanceCondition::Term::Kind;
+                    if (term.kind == T::Chapter && !chapters.count(term.text))
+                        findings.push_back(where + ": term " + term.text + " is no chapter");
+                    if (term.kind != T::Chapter && !scenarios.count(term.id))
+                        findings.push_back(where + ": no scenario " + term.id);
+                    if (term.kind == T::Read && !term.chapter.empty() && !chapters.count(term.chapter))
+                        findings.push_back(where + ": no chapter " + term.chapter);
+                }
+                break;
         }
     }
     EXPECT_TRUE(findings.empty()) << Joined(findings);
@@ -1008,6 +1088,33 @@ TEST_F(StoryWalk, EveryEndingTheAfterStoryAndTheWholeEncyclopaediaCanBeReached) 
     ASSERT_TRUE(w.Read("BK-IF-1") && w.Read("BK-IF-2") && w.Read("BtS章-3")) << Joined(w.read);
     EXPECT_TRUE(GameState::BtSクリア済み());
     EXPECT_TRUE(GameState::HasEnded());
+}
+
+// The chapter items are offered in their chapters only, from the town's first moment there.
+TEST_F(StoryWalk, ChapterItemsAreOfferedOnlyInTheirChapters) {
+    // The main scenario that is next once the chapter's opening has been read.
+    const std::vector<std::pair<章, std::string>> moments = {
+        {章::一章, "1章-10"}, {章::二章, "2章-3"}, {章::三章A, "3章A-2"},
+        {章::三章B, "3章B-2"}, {章::三章C, "3章C-2"}, {章::エンドC章, "エンドC章-1"},
+    };
+    const std::map<std::string, std::set<章>> offered = {
+        {"ステッパー", {章::三章A, 章::三章B, 章::三章C}},
+        {"ラジオ", {章::三章A, 章::三章B, 章::三章C}},
+        {"通行証A", {章::二章, 章::三章C}},
+        {"通行証B", {章::三章A, 章::三章C}},
+        {"アトリエ", {章::三章B}},
+    };
+    for (const auto& [chapter, id] : moments) {
+        ScenarioData::SetNextID(id);
+        Walk::Drop();
+        ASSERT_EQ(ScenarioData::chapter(), chapter) << id;
+        for (const auto& [item, chapters] : offered) {
+            const auto list = ItemData::ItemList(ItemData::Seller(item));
+            const bool on = std::find(list.begin(), list.end(), item) != list.end();
+            EXPECT_EQ(on, chapters.count(chapter) > 0)
+                << item << (on ? " is" : " is not") << " on offer in " << ToName(chapter);
+        }
+    }
 }
 
 TEST_F(StoryWalk, ARewriteFromTheGrownBoysChapterEndsWithHalfFinishedGoodbyes) {

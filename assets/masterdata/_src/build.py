@@ -663,6 +663,34 @@ def check_action(story, act, where, ids, ehon_parts):
         story.problem(where, "unknown action " + act)
 
 
+def check_appearance(story, cond, where, ids):
+    """An item's appearance condition, read the way the shops read it: a text without 読 is always a
+    route and a level (so "三章B" alone would be route 三章 and always on offer); one with 読 is "/"-terms."""
+    if cond in ("", "ランダム"):
+        return
+    if cond.startswith("BtS章&"):
+        for sid in cond[len("BtS章&"):].split("|"):
+            if sid not in ids:
+                story.problem(where, "appearance condition names unknown scenario " + sid)
+        return
+    if "読" not in cond:
+        if cond[:2] not in ROUTE_OF or not re.fullmatch(r"\d+(-\d+)?", cond[2:]):
+            story.problem(where, "appearance condition %s is read as route %s and level %s; "
+                                 "write chapters as <章>&<id>既読 terms" % (cond, cond[:2], cond[2:]))
+        return
+    for term in cond.split("/"):
+        if term.endswith("既読") or term.endswith("未読"):
+            sid = term[:-2]
+            if "&" in sid and term.endswith("既読"):
+                chapter, sid = sid.split("&", 1)
+                if chapter not in CHAPTERS:
+                    story.problem(where, "appearance condition names unknown chapter " + chapter)
+            if sid not in ids:
+                story.problem(where, "appearance condition names unknown scenario " + sid)
+        elif term not in CHAPTERS:
+            story.problem(where, "appearance condition term %s is neither a read term nor a chapter" % term)
+
+
 def skit_sheet(e):
     cat, sid = e["category"], e["id"]
     # The ending scene reads its closing book from the picture-book sheet.
@@ -738,6 +766,7 @@ def check_story(story):
     for key, it in story.items.items():
         if it["seller"] not in SHOPS and it["seller"] != "特殊":
             story.problem(it["where"], "unknown seller " + it["seller"])
+        check_appearance(story, it.get("cond", ""), it["where"], ids)
         for sh, cls in it["rates"].items():
             if cls != "-" and cls not in story.numbers.get("売却レート", {}):
                 story.problem(it["where"], "unknown rate class " + cls)
