@@ -1,5 +1,7 @@
 // Real pixels: the UI drawn by the SDL software renderer into a window under the virtual display
-// (the test script provides Xvfb; skipped without a display), read back from the screen.
+// (the test script provides Xvfb; skipped without a display), read back from the screen. The
+// sanitizer build draws offscreen with the same renderer instead: the X libraries SDL loads and
+// unloads leave allocations the leak checker cannot attribute.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -45,9 +47,13 @@ GameObject* Box(GameObject* parent, const char* name, Vec2 centre, Vec2 size, Co
 }  // namespace
 
 TEST(UiDraw, CanvasesGroupsMasksFillsAndSpritesReachTheScreen) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-    HeadlessDriver driver;
     WindowOptions o;
+#if defined(__SANITIZE_ADDRESS__)
+    o.offscreen = true;
+#else
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+#endif
+    HeadlessDriver driver;
     o.size = {960, 540};  // two design units per window pixel
     o.software = true;
     o.vsync = false;

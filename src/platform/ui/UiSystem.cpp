@@ -285,11 +285,10 @@ std::vector<RaycastHit> RaycastFrame(const Frame& f, Vec2 screen) {
         Vec2 world = pass->camera ? pass->camera->ScreenToWorldPoint(screen) : Vec2{};
         for (size_t i = 0; i < pass->items.size(); ++i) {
             const Item& it = pass->items[i];
-            Vec2 local = it.m.Inverse().Apply(design);
             if (it.graphic) {
                 if (!it.raycast || !Live(it.graphic)) continue;
                 if (it.clip >= 0 && !f.clips[size_t(it.clip)].Contains(design)) continue;
-                if (!it.graphic->HitTest(local)) continue;
+                if (!it.graphic->HitTest(it.m.Inverse().Apply(design))) continue;
                 RaycastHit h;
                 h.object = &it.graphic->gameObject();
                 h.graphic = it.graphic;
@@ -307,7 +306,7 @@ std::vector<RaycastHit> RaycastFrame(const Frame& f, Vec2 screen) {
                     if (!col->OverlapPoint(world)) continue;
                     h.collider = col;
                 } else {
-                    if (!it.sprite->localBounds().Contains(local)) continue;
+                    if (!it.sprite->localBounds().Contains(it.m.Inverse().Apply(design))) continue;
                     h.sprite = it.sprite;
                 }
                 cands.push_back({it.order, int(i), h});
@@ -656,6 +655,7 @@ std::vector<RaycastHit> UiSystem::RaycastAll(Vec2 screenPoint) {
 std::optional<RaycastHit> UiSystem::Raycast(Vec2 screenPoint) { return TopHit(screenPoint); }
 
 std::optional<Vec2> UiSystem::ScreenPointOf(const GameObject& g) {
+    FitCanvases();
     if (auto* canvas = g.GetComponentInParent<ui::Canvas>(true)) {
         Vec2 centre = g.transform().rect().center();
         Vec2 design = (canvas->rootCanvas()->worldToDesign() * g.transform().localToWorld()).Apply(centre);
@@ -741,6 +741,8 @@ void UiSystem::ProcessInput() {
     s.buttonsDown = s.buttonsUp = 0;
     if (!s.device) return;
     s.device->PollEvents(s.queue);
+    // Canvases made since the last drawing are hit where they will be drawn.
+    if (!s.queue.Empty()) FitCanvases();
     InputEvent e;
     while (s.queue.Pop(e)) Handle(e);
 }
