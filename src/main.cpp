@@ -12,6 +12,7 @@
 #include "game_registry.h"
 #include "platform/Assets.h"
 #include "platform/art/ArtInstall.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/Engine.h"
 #include "platform/Object.h"
 #include "platform/Preferences.h"
@@ -31,6 +32,7 @@ struct Args {
     bool headless = false;
     bool software = false;
     bool fullscreen = false;
+    bool help = false;
     int frames = -1;
     std::string scene;
     std::string prefs;
@@ -58,7 +60,8 @@ bool Parse(int argc, char** argv, Args& a) {
             return true;
         };
         std::string v;
-        if (s == "--headless") a.headless = true;
+        if (s == "--help" || s == "-h") a.help = true;
+        else if (s == "--headless") a.headless = true;
         else if (s == "--software") a.software = true;
         else if (s == "--fullscreen") a.fullscreen = true;
         else if (s == "--frames" && value(v)) a.frames = std::atoi(v.c_str());
@@ -87,6 +90,10 @@ int main(int argc, char** argv) {
         Usage();
         return 2;
     }
+    if (args.help) {
+        Usage();
+        return 0;
+    }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
@@ -111,6 +118,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (window.headless && args.frames < 0) std::puts("slumride: running headless (no display); Ctrl+C stops it");
+    // Nobody listens to a headless run; the silent output still keeps the music's clock.
+    if (window.headless) engine::SetAudio(engine::AudioSystem::MakeSilent());
 
     engine::ui::InstallUi(*device);
     std::string artError;
