@@ -64,6 +64,9 @@ public:
     // enabled and interactable one.
     virtual bool IsEnable();
 
+    // Ends the current press: undoes the effect, stops the repeat, State = NONE (nothing when NONE).
+    void EndRepeat();
+
     // Clicks the first active back button; false when there is none (the caller offers to quit).
     static bool OnBackPressed();
 
@@ -91,7 +94,6 @@ private:
     void Press();
     void Release();
     void Cancel();
-    void EndRepeat();
     void ApplyEffect(bool on);
     engine::Task HoldRepeat();
     bool UnderPointer(const engine::ui::PointerEventData& e) const;
