@@ -984,6 +984,7 @@ TEST_F(StoryWalk, EveryEndingTheAfterStoryAndTheWholeEncyclopaediaCanBeReached) 
     w.Visit(店舗::なんでも屋);
     ASSERT_TRUE(w.Read("KL-6")) << Joined(w.read);
     w.Visit(店舗::カフェ);
+    ASSERT_TRUE(w.Read("OT-6")) << "leaving after Kolibe's savings, Al explains the person's pass" << Joined(w.read);
     w.Buy("誕生日");
     ASSERT_TRUE(w.Read("KL-7"));
     w.Visit(店舗::ゴミ山);
