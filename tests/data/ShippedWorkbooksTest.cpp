@@ -297,6 +297,26 @@ TEST_F(ShippedWorkbooks, EveryListedScenarioHasItsSheet) {
     EXPECT_TRUE(findings.empty()) << Joined(findings);
 }
 
+// The bicycle shop has no shop menu, so no talk button and no free talk: every visit there is a scene that
+// sends the bicycle back on the road. A scene there that stays would leave the player with nothing to tap.
+TEST_F(ShippedWorkbooks, EveryBicycleShopSceneEndsByLeaving) {
+    ASSERT_FALSE(loadError) << loadError->Text();
+    std::vector<std::string> findings;
+    int scenes = 0;
+    for (const auto& [id, s] : Scenarios()) {
+        if (s.category != "自転車屋") continue;
+        ++scenes;
+        bool leaves = false;
+        for (const auto& line : Split(s.attributes, "\n")) {
+            if (!StartsWith(line, "後：")) continue;
+            for (const auto& piece : Split(line.substr(std::string("後：").size()), "/")) leaves = leaves || piece == "退店";
+        }
+        if (!leaves) findings.push_back(WhereAttributes(s.list, id) + ": " + id + " does not end with 後：退店");
+    }
+    EXPECT_GE(scenes, 3);
+    EXPECT_TRUE(findings.empty()) << Joined(findings);
+}
+
 TEST_F(ShippedWorkbooks, EveryItemAConditionOrActionNamesExists) {
     ASSERT_FALSE(loadError) << loadError->Text();
     const auto items = Items();
