@@ -88,6 +88,13 @@ TEST(UiDraw, CanvasesGroupsMasksFillsAndSpritesReachTheScreen) {
     fill->type = ImageType::Filled;
     fill->fillAmount = 0.5f;
 
+    // A quarter of a radial fill from the top, clockwise: the top-right quadrant.
+    auto* radial = Box(canvas, "Radial", {300, 600}, {200, 200}, {0, 1, 1, 1})->GetComponent<ui::Image>();
+    radial->type = ImageType::Filled;
+    radial->fillMethod = FillMethod::Radial360;
+    radial->fillOrigin = 2;
+    radial->fillAmount = 0.25f;
+
     UiSystem::SetClearColor({0, 0, 0, 1});
     driver.Step();  // lays out and draws
     engine::Image shot = device->CaptureScreen();
@@ -101,5 +108,8 @@ TEST(UiDraw, CanvasesGroupsMasksFillsAndSpritesReachTheScreen) {
     EXPECT_TRUE(Near(At(shot, 700, 800), {0, 0, 255, 255}));    // clipped away
     EXPECT_TRUE(Near(At(shot, 1450, 300), {255, 0, 255, 255}));  // filled part
     EXPECT_TRUE(Near(At(shot, 1550, 300), {0, 0, 255, 255}));    // unfilled part
+    EXPECT_TRUE(Near(At(shot, 350, 650), {0, 255, 255, 255}));   // radial: top right filled
+    EXPECT_TRUE(Near(At(shot, 250, 650), {0, 0, 255, 255}));     // top left not
+    EXPECT_TRUE(Near(At(shot, 350, 550), {0, 0, 255, 255}));     // bottom right not
     device->Present();
 }

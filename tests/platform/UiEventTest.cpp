@@ -252,3 +252,48 @@ TEST_F(UiTest, EscapeIsTheBackKey) {
     EXPECT_TRUE(Input::GetKey(Key::A));
     UiSystem::onBackKey().Clear();
 }
+
+TEST_F(UiTest, FingersArePointersOfTheirOwn) {
+    GameObject* c = MakeCanvas("Canvas");
+    MakeImage(c, "Left", {400, 500})->AddComponent<Recorder>();
+    MakeImage(c, "Right", {1400, 500})->AddComponent<Recorder>();
+    driver.Step();
+    Press(InputEventType::PointerDown, {400, 500}, 1, PointerType::Touch);
+    Press(InputEventType::PointerDown, {1400, 500}, 2, PointerType::Touch);
+    EXPECT_EQ(Input::touchCount(), 2);
+    Press(InputEventType::PointerUp, {1400, 500}, 2, PointerType::Touch);
+    // The first finger slid off its button: its release clicks nothing.
+    Press(InputEventType::PointerMove, {700, 500}, 1, PointerType::Touch);
+    Press(InputEventType::PointerUp, {700, 500}, 1, PointerType::Touch);
+    EXPECT_EQ(TakeLog(), (Log{"down Left", "down Right", "up Right", "click Right", "up Left"}));
+    EXPECT_EQ(Input::touchCount(), 0);
+}
+
+TEST_F(UiTest, DisabledCamerasDrawAndCatchNothingAndCopiesOfControlsWork) {
+    GameObject* camObj = GameObject::Create("Cam");
+    auto* cam = camObj->AddComponent<Camera>();
+    auto tex = device->CreateTexture(engine::Image(100, 100, Color::White()));
+    GameObject* s = GameObject::Create("Sprite");
+    s->AddComponent<SpriteRenderer>()->sprite = SpriteLibrary::Make("w", tex);
+    driver.Step();
+    EXPECT_EQ(TopName({960, 540}), "Sprite");
+    EXPECT_EQ(UiSystem::stats().sprites, 1);
+    cam->SetEnabled(false);
+    driver.Step();
+    EXPECT_EQ(TopName({960, 540}), "");
+    EXPECT_EQ(UiSystem::stats().sprites, 0);
+    EXPECT_FALSE(UiSystem::ScreenPointOf(*s));
+
+    // A row made from a template answers taps on its own, the template (inactive) never does.
+    GameObject* canvas = MakeCanvas("Canvas");
+    GameObject* tmpl = MakeImage(canvas, "Item1", {960, 300});
+    tmpl->AddComponent<Recorder>();
+    tmpl->SetActive(false);
+    GameObject* row = GameObject::Instantiate(*tmpl, canvas);
+    row->SetName("Row");
+    row->SetActive(true);
+    driver.Step();
+    ASSERT_TRUE(driver.Tap("Canvas/Row"));
+    EXPECT_EQ(TakeLog(), (Log{"down Row", "up Row", "click Row"}));
+    EXPECT_FALSE(driver.Tap("Canvas/Item1"));
+}
