@@ -1,5 +1,7 @@
 #include "app/AppCommon.h"
 
+#include "app/ScreenHelper.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -85,6 +87,7 @@ engine::Task AppCommon::StartUp() {
 
 engine::Task AppCommon::Rebuild() {
     if (_instance && !_isInitialized) co_await engine::WaitUntil{[] { return _isInitialized; }};
+    ScreenHelper::Init();
     SpeedManager::Init();
     co_await OnRebuild.RunAll();
     if (_instance) {

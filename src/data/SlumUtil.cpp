@@ -9,11 +9,14 @@
 #include "app/AppConfig.h"
 #include "app/BrinwickDataIF.h"
 #include "app/BrinwickEvent.h"
+#include "app/BrinwickOS.h"
+#include "app/OnClickHandler.h"
 #include "data/GssWorkbookLoader.h"
 #include "data/LanguageManager.h"
 #include "data/SlumText.h"
 #include "platform/Object.h"
 #include "platform/Tween.h"
+#include "platform/ui/UiSystem.h"
 #include "services/Analytics.h"
 #include "services/SoundManager.h"
 #include "state/GameState.h"
@@ -107,7 +110,13 @@ void SlumUtil::OnAfterInit() {}
 
 engine::Task SlumUtil::OnRebuild() { co_return; }
 
-void SlumUtil::OnUpdate() {}
+void SlumUtil::OnUpdate() {
+    // The device's back key: the first active back button takes it, else the player may quit.
+    if (!engine::ui::Input::GetKeyDown(engine::Key::Escape)) return;
+    if (OnClickHandler::OnBackPressed()) return;
+    Brinwick::OS::ShowExitDialog({SlumText::GetLocalized("アプリ終了_1"), SlumText::GetLocalized("アプリ終了_2"),
+                                  SlumText::GetLocalized("アプリ終了_3")});
+}
 
 void SlumUtil::Reset() {
     ScenarioData::Reset();
