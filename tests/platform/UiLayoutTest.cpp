@@ -1,6 +1,8 @@
 // Layout groups, layout elements and the content-size fitter, run by the UI system's frame.
 #include "UiTestSupport.h"
 
+#include <cmath>
+
 #include "platform/ui/Layout.h"
 
 using namespace uitest;
@@ -133,4 +135,36 @@ TEST_F(UiTest, FitterSizesAGroupToItsContentAndImagesReportTheirSprite) {
     driver.Step();
     EXPECT_NEAR(LayoutUtility::GetPreferredWidth(cells->transform()), 110, 0.01);
     EXPECT_NEAR(cells->transform().size().y, 90, 0.01);
+}
+
+TEST_F(UiTest, CanvasScalerSizesTheRootCanvasToTheReference) {
+    GameObject* canvas = MakeCanvas("Canvas");
+    auto* scaler = canvas->AddComponent<CanvasScaler>();
+    scaler->uiScaleMode = ScaleMode::ScaleWithScreenSize;
+    struct Case {
+        Vec2 reference;
+        float match;
+        float scale;
+    };
+    const Case cases[] = {
+        {{1920, 1080}, 0, 1},
+        {{2500, 1500}, 0, 1920.0f / 2500},  // by width
+        {{2500, 1500}, 1, 1080.0f / 1500},  // by height
+        {{960, 1080}, 0.5f, std::sqrt(2.0f)},  // half way in log space: 2 and 1
+    };
+    GameObject* corner = MakeImage(canvas, "Corner", {0, 0}, {10, 10});
+    corner->transform().anchorMin = corner->transform().anchorMax = {1, 1};
+    corner->transform().anchoredPosition = {};
+    for (const auto& c : cases) {
+        scaler->referenceResolution = c.reference;
+        scaler->matchWidthOrHeight = c.match;
+        driver.Step();
+        EXPECT_NEAR(canvas->GetComponent<Canvas>()->scaleFactor, c.scale, 1e-4);
+        EXPECT_NEAR(canvas->transform().size().x, 1920 / c.scale, 0.01);
+        // The top-right anchor stays at the screen's top-right corner whatever the scale.
+        auto p = UiSystem::ScreenPointOf(*corner);
+        ASSERT_TRUE(p);
+        EXPECT_NEAR(p->x, 1920, 0.05);
+        EXPECT_NEAR(p->y, 1080, 0.05);
+    }
 }

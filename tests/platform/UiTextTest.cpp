@@ -2,6 +2,7 @@
 #include "UiTestSupport.h"
 
 #include <filesystem>
+#include <set>
 
 #include "platform/render/Png.h"
 #include "platform/ui/InputField.h"
@@ -148,9 +149,17 @@ TEST_F(UiText, TextInputTypesPastesAndEndsEditing) {
     driver.Step();
     EXPECT_EQ(input->text(), "");
 
+    EXPECT_EQ(label->caretIndex, -1);
     ASSERT_TRUE(driver.Tap("Canvas/Field"));
     EXPECT_TRUE(input->isFocused());
     EXPECT_TRUE(device->TextInputActive());
+    // The caret blinks on unscaled time while focused.
+    std::set<int> seen;
+    for (int i = 0; i < 60; ++i) {
+        driver.Step();
+        seen.insert(label->caretIndex);
+    }
+    EXPECT_EQ(seen, (std::set<int>{-1, 0}));
     device->PushEvent(InputEvent::Text("ab"));
     InputEvent paste;
     paste.type = InputEventType::Paste;
@@ -176,6 +185,7 @@ TEST_F(UiText, TextInputTypesPastesAndEndsEditing) {
     EXPECT_FALSE(input->isFocused());
     EXPECT_FALSE(device->TextInputActive());
     EXPECT_EQ(ended, (std::vector<std::string>{"abこんにちXは"}));
+    EXPECT_EQ(label->caretIndex, -1);
 
     // A tap elsewhere also ends it.
     ASSERT_TRUE(driver.Tap("Canvas/Field"));

@@ -1,7 +1,9 @@
 #include "platform/ui/InputField.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "platform/Engine.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiSystem.h"
@@ -55,6 +57,18 @@ void InputField::OnEnable() {
     Refresh();
 }
 
+void InputField::Update() {
+    Selectable::Update();
+    if (!textComponent || textComponent->IsDestroyed()) return;
+    int shown = -1;
+    if (_focused) {
+        double t = Time::unscaledTime() - _blinkStart;
+        bool on = caretBlinkRate <= 0 || std::fmod(t * caretBlinkRate, 1.0) < 0.5;
+        if (on) shown = _caret + CodePointCount(_composition);
+    }
+    textComponent->caretIndex = shown;
+}
+
 void InputField::OnDisable() {
     if (_focused) EventSystem::SetSelectedGameObject(nullptr);
     Selectable::OnDisable();
@@ -95,6 +109,7 @@ void InputField::OnDeselect() {
     if (!_focused) return;
     _focused = false;
     _composition.clear();
+    if (textComponent && !textComponent->IsDestroyed()) textComponent->caretIndex = -1;
     if (RenderDevice* d = UiDevice()) d->StopTextInput();
     Refresh();
     onEndEdit.Raise(_text);
@@ -167,6 +182,7 @@ void InputField::OnKey(const InputEvent& e) {
 }
 
 void InputField::Refresh() {
+    _blinkStart = Time::unscaledTime();  // the caret shows at once after every change
     bool empty = _text.empty() && _composition.empty();
     if (placeholder && !placeholder->IsDestroyed()) placeholder->SetEnabled(empty);
     if (textComponent && !textComponent->IsDestroyed()) {

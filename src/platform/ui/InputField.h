@@ -19,6 +19,7 @@ public:
     int characterLimit = 0;          // code points; 0: no limit
     LineType lineType = LineType::SingleLine;
     bool readOnly = false;
+    float caretBlinkRate = 0.85f;  // blinks per second (unscaled time); 0: steady
     NotificationList<const std::string&> onValueChanged;
     NotificationList<const std::string&> onEndEdit;
 
@@ -36,6 +37,7 @@ public:
     void DeactivateInputField();
 
     void OnEnable() override;
+    void Update() override;
     void OnDisable() override;
     void OnPointerClick(PointerEventData& e) override;
     void OnSelect() override;
@@ -52,6 +54,7 @@ private:
     std::string _composition;
     int _caret = 0;
     bool _focused = false;
+    double _blinkStart = 0;
 };
 
 }  // namespace engine::ui

@@ -153,7 +153,7 @@ LayoutSizes Text::LayoutInput(int axis) {
 
 void Text::Draw(const UiDraw& d) {
     Color c = DrawColor(d.alpha);
-    if (c.a <= 0 || text.empty()) return;
+    if (c.a <= 0 || (text.empty() && caretIndex < 0)) return;
     const LabelLayout& l = layout();
     Rect r = transform().rect();
     // The box's top left, y down, into local space (y up), then on to the device.
@@ -168,7 +168,22 @@ void Text::Draw(const UiDraw& d) {
     o.visibleCharacters = maxVisibleCharacters;
     o.charColors = charColors;
     o.charOffsets = charOffsets;
-    CurrentTextEngine().Draw(*d.device, l, d.toDesign * boxToLocal, o);
+    Affine2 toDevice = d.toDesign * boxToLocal;
+    if (!text.empty()) CurrentTextEngine().Draw(*d.device, l, toDevice, o);
+    if (caretIndex >= 0) {
+        Rect caret{0, 0, caretWidth, fontSize * 1.2f};
+        if (const TextLayout* tl = textLayout(); tl && !text.empty()) {
+            caret = tl->CaretRect(std::min(caretIndex, tl->CharCount()));
+            caret.width = caretWidth;
+        } else if (int(alignment) % 3 == 1) {
+            caret.x = r.width / 2;
+        } else if (int(alignment) % 3 == 2) {
+            caret.x = r.width - caretWidth;
+        }
+        Color cc = caretColor;
+        cc.a *= d.alpha;
+        d.device->DrawQuad(nullptr, toDevice, caret, {0, 0, 1, 1}, cc);
+    }
 }
 
 }  // namespace engine::ui

@@ -32,6 +32,10 @@ public:
     // Per character (plain-text index), multiplied over the colour and added to the position.
     std::vector<Color> charColors;
     std::vector<Vec2> charOffsets;
+    // A text input's caret before this character (-1: none), drawn over the text.
+    int caretIndex = -1;
+    Color caretColor{0.2f, 0.2f, 0.2f, 1};
+    float caretWidth = 3;
 
     Text() = default;
     Text(const Text& o);

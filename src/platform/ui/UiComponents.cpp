@@ -175,7 +175,9 @@ void RegisterUiComponents() {
         .Field("maxVisibleCharacters", &Text::maxVisibleCharacters)
         .Field("enableAutoSizing", &Text::enableAutoSizing)
         .Field("fontSizeMin", &Text::fontSizeMin)
-        .Field("fontSizeMax", &Text::fontSizeMax);
+        .Field("fontSizeMax", &Text::fontSizeMax)
+        .Field("caretColor", &Text::caretColor)
+        .Field("caretWidth", &Text::caretWidth);
     RegisterEnum<LineType>("LineType", {{"SingleLine", LineType::SingleLine}, {"MultiLine", LineType::MultiLine}});
     selectable(RegisterComponent<InputField>("InputField"))
         .Field("textComponent", &InputField::textComponent)
@@ -183,6 +185,7 @@ void RegisterUiComponents() {
         .Field("characterLimit", &InputField::characterLimit)
         .Field("lineType", &InputField::lineType)
         .Field("readOnly", &InputField::readOnly)
+        .Field("caretBlinkRate", &InputField::caretBlinkRate)
         .Field("text", &InputField::_text);
     RegisterEnum<FitMode>("FitMode", {{"Unconstrained", FitMode::Unconstrained},
                                       {"MinSize", FitMode::MinSize},
