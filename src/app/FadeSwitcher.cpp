@@ -13,6 +13,7 @@ void FadeSwitcher::Awake() {
     auto* canvas = canvasObj->AddComponent<engine::ui::Canvas>();
     canvas->renderMode = engine::ui::RenderMode::Overlay;
     canvas->sortingOrder = 1000;
+    canvasObj->AddComponent<engine::ui::GraphicRaycaster>();  // the cover catches every tap
     GameObject* screen = GameObject::Create("Screen", canvasObj);
     auto& rt = screen->transform();
     rt.anchorMin = {0, 0};

@@ -16,6 +16,7 @@
 #include "platform/render/RenderDevice.h"
 #include "platform/scenefile/Reflect.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UiSystem.h"
 #include "services/BGM.h"
@@ -35,6 +36,11 @@ struct Controller : ComponentT<Controller> {
         co_await WaitWhile{[] { return SceneChanger::IsWaiting(); }};
         log.push_back(gameObject().name() + " plays");
     }
+};
+
+struct TapCounter : ComponentT<TapCounter>, ui::IPointerClickHandler {
+    int count = 0;
+    void OnPointerClick(ui::PointerEventData&) override { ++count; }
 };
 
 class SceneChangerTest : public ::testing::Test {
@@ -134,7 +140,17 @@ TEST_F(SceneChangerTest, FadesRunOnRealTimeAndTheWaitBeforeFadingInOnGameTime) {
     auto* screen = changer->fade()->fadeScreen();
     driver.Advance(0.5);
     EXPECT_GT(screen->color.a, 0.9f) << "the fade-out must not wait for game time";
-    EXPECT_TRUE(screen->raycastTarget);
+    // The cover swallows a tap meant for a button beneath it.
+    auto* ui = GameObject::Create("UI");
+    ui->AddComponent<ui::Canvas>();
+    ui->AddComponent<ui::GraphicRaycaster>();
+    auto* button = GameObject::Create("Button", ui);
+    button->AddComponent<ui::Image>();
+    auto* taps = button->AddComponent<TapCounter>();
+    driver.TapAt({960, 540});
+    driver.Step(2);
+    EXPECT_EQ(taps->count, 0);
+    GameObject::Destroy(ui);
     ASSERT_TRUE(driver.StepUntil([] { return Loaded("スラム"); }, 3));
     EXPECT_FALSE(Loaded("タイトル"));
     // Loading the scene resumes game time; the cover then lifts.
