@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "support/OffscreenDevice.h"
 #include "app/MekuriSwitcher.h"
 #include "app/SceneChanger.h"
 #include "platform/HeadlessDriver.h"
@@ -30,11 +31,8 @@ std::uint32_t Rgb(Color c) {
 // Draws a real page turn with the software renderer and catches it half way.
 TEST(SceneChangerDrawTest, PageTurnMidwayShowsTheOldSceneOnThePageAndTheNewOneBeneath) {
     HeadlessDriver driver;
-    WindowOptions o;
-    o.offscreen = true;
-    o.size = {960, 540};
     std::string err;
-    auto device = MakeSdlRenderDevice(o, &err);
+    auto device = testsupport::MakeOffscreenDevice(err);
     if (!device) GTEST_SKIP() << "no software renderer: " << err;
     ui::ScopedUi ui(*device);
     RegisterEngineComponents();

@@ -5,17 +5,15 @@
 #include <cstdlib>
 
 #include "platform/render/RenderDevice.h"
+#include "support/OffscreenDevice.h"
 
 using namespace viewtest;
 using T = SafeAreaAdjuster::TYPE;
 
 TEST(ScreenFittingDrawTest, SimulatedCutoutsCoverTheBandsTheAdjustersKeepClearOf) {
     HeadlessDriver driver;
-    WindowOptions o;
-    o.offscreen = true;
-    o.size = {960, 540};
     std::string err;
-    auto device = MakeSdlRenderDevice(o, &err);
+    auto device = testsupport::MakeOffscreenDevice(err);
     if (!device) GTEST_SKIP() << "no software renderer: " << err;
     ScopedUi ui(*device);
     DeviceScreen::Simulate(DeviceScreen::Insets{80, 66, 0, 0, 48});
