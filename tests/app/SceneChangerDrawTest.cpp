@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "support/OffscreenDevice.h"
 #include "app/MekuriSwitcher.h"
 #include "app/SceneChanger.h"
 #include "platform/HeadlessDriver.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UiSystem.h"
+#include "support/OffscreenDevice.h"
 
 using namespace engine;
 
