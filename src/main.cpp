@@ -132,17 +132,20 @@ int main(int argc, char** argv) {
     RegisterGameComponents();
     AppCommon::OnLoad();  // the persistent root adds the game's services over the next frames
 
-    std::string first = args.scene.empty() ? "Title" : args.scene;
-    if (std::filesystem::exists(engine::AssetPath("scenes/" + first + ".json"))) {
-        engine::SceneManager::LoadScene(first);
-    } else {
-        if (!args.scene.empty()) {
-            std::fprintf(stderr, "slumride: no scene '%s' under %s\n", first.c_str(),
-                         engine::AssetPath("scenes").string().c_str());
-            return 2;
-        }
-        engine::SceneManager::CreateScene("Empty");
+    auto hasScene = [](const std::string& name) {
+        return std::filesystem::exists(engine::AssetPath("scenes/" + name + ".json"));
+    };
+    if (!args.scene.empty() && !hasScene(args.scene)) {
+        std::fprintf(stderr, "slumride: no scene '%s' under %s\n", args.scene.c_str(),
+                     engine::AssetPath("scenes").string().c_str());
+        return 2;
     }
+    // Until the title scene exists, the game opens on the gallery of its pieces.
+    std::string first = !args.scene.empty() ? args.scene : hasScene("Title") ? "Title" : "Gallery";
+    if (hasScene(first))
+        engine::SceneManager::LoadScene(first);
+    else
+        engine::SceneManager::CreateScene("Empty");
 
     engine::RunOptions run;
     run.maxFrames = args.frames;
