@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+enum class LANGUAGE : int;  // the master-data layer's languages; defined and converted there
+
 class BrinwickSettings {
 public:
     // On iff the stored int is exactly 1; a missing key counts as 1. Setters always raise
@@ -20,6 +22,11 @@ public:
     // Brinwick::Event::OnChangedLanguage only when the stored text changes.
     static std::string 言語();
     static void Set言語(std::string_view language);
+
+    // The language setting as a LANGUAGE value (日本語 when it names none) and its language code.
+    // Defined with the localization (src/data), which owns the conversion.
+    static LANGUAGE 言語Enum();
+    static std::string 言語Code();
 
     // The languages the build offers (the configuration's buildInfo.LANG_LIST).
     static const std::vector<std::string>& LANG_LIST();

@@ -2,9 +2,12 @@
 
 #include <cstdlib>
 
+#include "app/BrinwickSettings.h"
 #include "data/BrinwickLang.h"
+#include "data/LANGUAGE.h"
 #include "data/LanguageManager.h"
 #include "data/LocalizationData.h"
+#include "platform/HeadlessDriver.h"
 #include "platform/Log.h"
 
 namespace {
@@ -117,4 +120,15 @@ TEST_F(Languages, ReferencesResolveInTheCurrentLanguage) {
                           "LocalizationData: The item key:UI/B3 code:en was not present in the dictionary."}));
     EXPECT_TRUE(LocalizationData::IsKey("[refs]x"));
     EXPECT_FALSE(LocalizationData::IsKey("[ref]x"));
+}
+
+TEST_F(Languages, SettingsDeriveTheLanguageValueAndItsCode) {
+    engine::HeadlessDriver driver;  // in-memory preferences
+    Build({"日本語", "英語", "韓国語"});
+    BrinwickSettings::Set言語("韓国語");
+    EXPECT_EQ(BrinwickSettings::言語Enum(), LANGUAGE::韓国語);
+    EXPECT_EQ(BrinwickSettings::言語Code(), "ko");
+    BrinwickSettings::Set言語("English");  // not a member name
+    EXPECT_EQ(BrinwickSettings::言語Enum(), LANGUAGE::日本語);
+    EXPECT_EQ(BrinwickSettings::言語Code(), "ja");
 }
