@@ -9,10 +9,20 @@ const std::vector<ExclusionItem*>& ExclusionGroup::children() {
     if (!_found) {
         _found = true;
         _children.clear();
+        _lives.clear();
         // Items of a nested group belong to that group.
         for (ExclusionItem* item : gameObject().GetComponentsInChildren<ExclusionItem>(true))
-            if (item->group() == this) _children.push_back(item);
+            if (item->group() == this) _children.push_back(item), _lives.push_back(item->weak());
+        return _children;
     }
+    size_t kept = 0;
+    for (size_t i = 0; i < _children.size(); ++i)
+        if (_lives[i].Alive() && !_children[i]->IsDestroyed() && !_children[i]->gameObject().IsDestroyed()) {
+            _children[kept] = _children[i];
+            _lives[kept++] = _lives[i];
+        }
+    _children.resize(kept);
+    _lives.resize(kept);
     return _children;
 }
 

@@ -25,7 +25,7 @@ public:
     // Every item of this group, inactive ones included, in hierarchy order (found on first use).
     const std::vector<ExclusionItem*>& children();
     // Forgets the items, so that added or removed ones are found again.
-    void Refresh() { _children.clear(), _found = false; }
+    void Refresh() { _children.clear(), _lives.clear(), _found = false; }
 
     void OnCloned(const engine::CloneMap&) override { Refresh(); }
 
@@ -33,6 +33,7 @@ public:
 
 private:
     std::vector<ExclusionItem*> _children;
+    std::vector<engine::Weak> _lives;  // one per item: destroyed items drop out
     bool _found = false;
     int _index = 0;
 };

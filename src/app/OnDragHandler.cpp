@@ -7,18 +7,20 @@ void OnDragHandler::Register() { engine::RegisterComponent<OnDragHandler>("OnDra
 
 void OnDragHandler::Awake() {
     _pointer = gameObject().Find("Pointer");
-    _pointerT = _pointer ? &_pointer->transform() : nullptr;
+    _pointerLife = _pointer ? _pointer->weak() : engine::Weak();
     _screen = gameObject().GetComponentInParent<ScreenHelper>(true);
+    _screenLife = _screen ? _screen->weak() : engine::Weak();
 }
 
 void OnDragHandler::Follow(const engine::ui::PointerEventData& e) {
-    if (!_pointer) Awake();  // a marker added after creation
-    if (!_pointer) return;
+    if (!pointer() || _pointer->IsDestroyed()) Awake();  // a marker added after creation, or a new one
+    if (!pointer()) return;
     _pointer->SetActive(true);
-    const engine::Vec2 scale = _screen ? _screen->canvasScale : engine::Vec2{1, 1};
-    _pointerT->SetLocalPosition(engine::Vec3{e.position.x * scale.x, e.position.y * scale.y, 0});
+    const bool helper = _screen && _screenLife.Alive() && !_screen->IsDestroyed();
+    const engine::Vec2 scale = helper ? _screen->canvasScale : engine::Vec2{1, 1};
+    _pointer->transform().SetLocalPosition(engine::Vec3{e.position.x * scale.x, e.position.y * scale.y, 0});
 }
 
 void OnDragHandler::Release() {
-    if (_pointer) _pointer->SetActive(false);
+    if (pointer()) _pointer->SetActive(false);
 }

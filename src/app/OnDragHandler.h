@@ -24,7 +24,7 @@ public:
     void OnPointerUp(engine::ui::PointerEventData&) override { Release(); }
     void OnEndDrag(engine::ui::PointerEventData&) override { Release(); }
 
-    engine::GameObject* pointer() const { return _pointer; }
+    engine::GameObject* pointer() const { return _pointerLife.Alive() ? _pointer : nullptr; }
 
     static void Register();
 
@@ -32,7 +32,9 @@ private:
     void Follow(const engine::ui::PointerEventData& e);
     void Release();
 
+    // The marker or the helper can be destroyed while this handler lives on.
     engine::GameObject* _pointer = nullptr;
-    engine::RectTransform* _pointerT = nullptr;
+    engine::Weak _pointerLife;
     ScreenHelper* _screen = nullptr;
+    engine::Weak _screenLife;
 };

@@ -52,6 +52,33 @@ TEST_F(ViewTest, DragMarkerFollowsThePointerInCanvasUnitsAndHidesOnRelease) {
     EXPECT_FALSE(marker->activeSelf());
 }
 
+TEST_F(ViewTest, DragMarkerDestroyedIsForgottenAndAReplacementIsFound) {
+    GameObject* canvas = LoggedCanvas("Canvas");
+    GameObject* area = MakeImage(canvas, "TapArea", {960, 540}, {1920, 1080});
+    auto* drag = area->AddComponent<OnDragHandler>();
+    GameObject* marker = GameObject::Create("Pointer", area);
+    marker->SetActive(false);
+    driver.Step(2);
+    Push(InputEventType::PointerDown, {400, 300});
+    driver.Step();
+    Push(InputEventType::PointerUp, {400, 300});
+    driver.Step();
+    ASSERT_EQ(drag->pointer(), marker);
+
+    GameObject::Destroy(marker);
+    driver.Step(2);
+    EXPECT_EQ(drag->pointer(), nullptr);
+    GameObject* fresh = GameObject::Create("Pointer", area);
+    fresh->SetActive(false);
+    Push(InputEventType::PointerDown, {400, 300});
+    driver.Step();
+    EXPECT_TRUE(fresh->activeSelf());
+    EXPECT_EQ(drag->pointer(), fresh);
+    Push(InputEventType::PointerUp, {400, 300});
+    driver.Step();
+    EXPECT_FALSE(fresh->activeSelf());
+}
+
 namespace {
 
 class ExclusionTest : public ViewTest {
@@ -128,6 +155,21 @@ TEST_F(ExclusionTest, ItemsWithViewsFadeInAndHide) {
     driver.Advance(0.6);
     EXPECT_EQ(Active(), "B");
     EXPECT_EQ(objects[1]->GetComponent<CanvasGroup>()->alpha, 1.0f);
+}
+
+TEST_F(ExclusionTest, DestroyedItemsDropOutOfTheGroup) {
+    Build(false);
+    ASSERT_EQ(group->children().size(), 3u);
+    GameObject::Destroy(objects[1]);
+    // Pending destruction already counts, and so does the freed object a frame later.
+    EXPECT_EQ(group->children().size(), 2u);
+    driver.Step(2);
+    objects.erase(objects.begin() + 1);
+    ASSERT_EQ(group->children().size(), 2u);
+    group->Set(1);
+    EXPECT_EQ(Active(), "C");
+    group->Change(1);
+    EXPECT_EQ(Active(), "A");
 }
 
 TEST_F(ExclusionTest, AnEmptyGroupSelectsNothing) {
