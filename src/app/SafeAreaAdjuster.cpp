@@ -49,16 +49,31 @@ void SafeAreaAdjuster::Awake() {
     _rect = &transform();
     SizeOrg = _rect->sizeDelta;
     PositionOrg = _rect->anchoredPosition;
+    FindHelper();
+}
+
+void SafeAreaAdjuster::FindHelper() {
     _helper = gameObject().GetComponentInParent<ScreenHelper>(true);
-    if (_helper) return;
-    auto* canvas = gameObject().GetComponentInParent<engine::ui::Canvas>(true);
-    if (!canvas) {
-        engine::LogError("SafeAreaAdjuster: " + gameObject().Path() + " is on no canvas");
-        return;
+    if (!_helper) {
+        auto* canvas = gameObject().GetComponentInParent<engine::ui::Canvas>(true);
+        if (!canvas) {
+            engine::LogError("SafeAreaAdjuster: " + gameObject().Path() + " is on no canvas");
+            _helperLife = engine::Weak();
+            return;
+        }
+        engine::GameObject& root = canvas->rootCanvas()->gameObject();
+        _helper = root.GetComponent<ScreenHelper>();
+        if (!_helper) _helper = root.AddComponent<ScreenHelper>();
     }
-    engine::GameObject& root = canvas->rootCanvas()->gameObject();
-    _helper = root.GetComponent<ScreenHelper>();
-    if (!_helper) _helper = root.AddComponent<ScreenHelper>();
+    _helperLife = _helper->weak();
+}
+
+ScreenHelper* SafeAreaAdjuster::helper() {
+    if (_helper && (!_helperLife.Alive() || _helper->IsDestroyed() || _helper->gameObject().IsDestroyed())) {
+        _helper = nullptr;
+        FindHelper();
+    }
+    return _helper;
 }
 
 void SafeAreaAdjuster::OnEnable() {
@@ -81,7 +96,7 @@ void SafeAreaAdjuster::ComputeCorners() {
 }
 
 void SafeAreaAdjuster::AdjustLayout() {
-    if (!_isEnable || !_helper || !_rect) return;
+    if (!_isEnable || !_rect || !helper()) return;
     const Vec2 scale = _helper->canvasScale;
     if (scale.x == 0 && scale.y == 0) return;
     const float nav = DeviceScreen::NavigationBarHeight();

@@ -49,7 +49,8 @@ public:
     void Pause() { _isEnable = false; }
     void Resume() { _isEnable = true; }
     bool isEnable() const { return _isEnable; }
-    ScreenHelper* helper() const { return _helper; }
+    // The helper this element measures by; looked up again when the old one is gone (moved elsewhere).
+    ScreenHelper* helper();
 
     void Awake() override;
     void OnEnable() override;
@@ -60,9 +61,11 @@ public:
 private:
     void Leave();
     void ComputeCorners();
+    void FindHelper();
 
     engine::RectTransform* _rect = nullptr;
     ScreenHelper* _helper = nullptr;
+    engine::Weak _helperLife;
     engine::Vec2 _corners[4]{};
     bool _hasCorners = false;
     bool _isEnable = true;

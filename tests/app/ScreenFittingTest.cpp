@@ -188,6 +188,20 @@ TEST_F(FittingTest, AnAdjusterWithoutHelperAddsOneToTheRootCanvas) {
     EXPECT_EQ(a->transform().anchoredPosition.y, -60);
 }
 
+TEST_F(FittingTest, AnAdjusterMovedOffADestroyedCanvasMeasuresByItsNewHelper) {
+    GameObject* old = FittedCanvas(kNotch);
+    SafeAreaAdjuster* a = Element(old, T::MOVE_DOWN, 0, 100);
+    GameObject* other = LoggedCanvas("Other");
+    auto* otherHelper = other->AddComponent<ScreenHelper>();
+    driver.Step();
+    a->gameObject().SetParent(other);
+    GameObject::Destroy(old);
+    driver.Step(2);
+    SafeAreaAdjuster::OnSizedChanged();
+    EXPECT_EQ(a->helper(), otherHelper);
+    EXPECT_EQ(a->transform().anchoredPosition.y, -60);
+}
+
 TEST_F(FittingTest, ScalingDownShrinksToTheParentButNeverEnlarges) {
     GameObject* c = FittedCanvas(kNotch);
     GameObject* box = GameObject::Create("Box", c);
