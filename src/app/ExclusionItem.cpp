@@ -13,11 +13,18 @@ void ExclusionItem::Awake() {
 
 ExclusionGroup* ExclusionItem::group() {
     // An item that never woke (it started inactive) is still asked by its group, so look up lazily.
+    const auto gone = [](engine::Component* c, const engine::Weak& life) {
+        return c && (!life.Alive() || c->IsDestroyed() || c->gameObject().IsDestroyed());
+    };
+    if (_found && (gone(_parent, _parentLife) || gone(_uiView, _uiViewLife))) _found = false;
     if (!_found) {
         _found = true;
+        _parent = nullptr;
         for (engine::GameObject* g = gameObject().parent(); g && !_parent; g = g->parent())
             _parent = g->GetComponent<ExclusionGroup>();
         _uiView = GetComponent<UIView>();
+        _parentLife = _parent ? _parent->weak() : engine::Weak();
+        _uiViewLife = _uiView ? _uiView->weak() : engine::Weak();
     }
     return _parent;
 }

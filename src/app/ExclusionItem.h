@@ -25,7 +25,10 @@ public:
     static void Register();
 
 private:
+    // Either can be destroyed while the item lives on (moved out, or the component removed).
     ExclusionGroup* _parent = nullptr;
+    engine::Weak _parentLife;
     UIView* _uiView = nullptr;
+    engine::Weak _uiViewLife;
     bool _found = false;
 };

@@ -172,6 +172,20 @@ TEST_F(ExclusionTest, DestroyedItemsDropOutOfTheGroup) {
     EXPECT_EQ(Active(), "A");
 }
 
+TEST_F(ExclusionTest, AnItemMovedOutOfADestroyedGroupForgetsIt) {
+    Build(false);
+    GameObject* elsewhere = MakeImage(LoggedCanvas("Other"), "Elsewhere", {960, 540}, {800, 600});
+    auto* item = objects[0]->GetComponent<ExclusionItem>();
+    ASSERT_EQ(item->group(), group);
+    objects[0]->SetParent(elsewhere);
+    objects[0]->SetActive(false);
+    GameObject::Destroy(groupObject);
+    driver.Step(2);
+    EXPECT_EQ(item->group(), nullptr);
+    objects[0]->SetActive(true);  // joins no group, so nothing else is touched
+    EXPECT_TRUE(objects[0]->activeSelf());
+}
+
 TEST_F(ExclusionTest, AnEmptyGroupSelectsNothing) {
     GameObject* g = GameObject::Create("Empty");
     auto* empty = g->AddComponent<ExclusionGroup>();
