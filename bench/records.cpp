@@ -54,8 +54,8 @@ std::string Item(int i) { return "品" + std::to_string(i); }
 
 // One list line: section cell, id, category, title, the "仕様" cell.
 std::string ListLine(const std::string& section, const std::string& id, const std::string& category,
-                     const std::string& title, const std::string& spec) {
-    return section + "\t" + id + "\t" + category + "\t" + title + "\t" + spec + "\n";
+                     const std::string& title, const std::string& attrs) {
+    return section + "\t" + id + "\t" + category + "\t" + title + "\t" + attrs + "\n";
 }
 
 fs::path GenerateStory() {
@@ -82,9 +82,9 @@ fs::path GenerateStory() {
             const std::string id = std::string(prefix) + "-" + std::to_string(i);
             if (i % 4 == 1) list += ListLine(i == 1 ? name : "", "", "目標", "g." + id, "");  // a goal row
             const std::string category = i % 6 == 0 ? "絵本" : i % 3 == 0 ? "ロード" : kShops[i % 5];
-            std::string spec = i % 5 == 0 ? "契機：購入" : i % 7 == 0 ? "条件：" + Item(i) + "所持" : "";
-            if (i % 8 == 0) spec += std::string(spec.empty() ? "" : "<br>") + "マップ：選択制限";
-            list += ListLine("", id, category, id, spec);
+            std::string attrs = i % 5 == 0 ? "契機：購入" : i % 7 == 0 ? "条件：" + Item(i) + "所持" : "";
+            if (i % 8 == 0) attrs += std::string(attrs.empty() ? "" : "<br>") + "マップ：選択制限";
+            list += ListLine("", id, category, id, attrs);
             mainIds.push_back(id);
             addTalk(category, id);
         }
@@ -100,10 +100,10 @@ fs::path GenerateStory() {
         for (int i = 1; i <= 16; ++i) {
             const std::string id = std::string(kRoutes[r]) + "-" + std::to_string(i);
             const std::string lv = std::to_string(1 + i / 4) + "-" + std::to_string(i % 4);
-            std::string spec = "ミッションLV：" + lv;
-            if (i % 3 == 0) spec += "<br>条件：" + Item(i * 3) + "所持";
-            if (i % 5 == 0) spec += "<br>条件：売上" + std::to_string(i * 500) + "デル";
-            list += ListLine(i == 1 ? kShops[r] : "", id, kShops[r], id, spec);
+            std::string attrs = "ミッションLV：" + lv;
+            if (i % 3 == 0) attrs += "<br>条件：" + Item(i * 3) + "所持";
+            if (i % 5 == 0) attrs += "<br>条件：売上" + std::to_string(i * 500) + "デル";
+            list += ListLine(i == 1 ? kShops[r] : "", id, kShops[r], id, attrs);
             addTalk(kShops[r], id);
         }
         list += ListLine("", std::string(kRoutes[r]) + "-NE-1", kShops[r], "", "ミッションLV：0");
@@ -119,11 +119,11 @@ fs::path GenerateStory() {
                                 "売上3000デル", "花屋到着", "エンド1種", "コリベ記憶なし", "品7所持/品8所持"};
     for (int i = 1; i <= 60; ++i) {
         const std::string id = "OT-" + std::to_string(i);
-        std::string spec = std::string("条件：") + conditions[i % 12];
-        if (i % 4 == 0) spec += "<br>章：二章";
-        if (i % 9 == 0) spec += "<br>仕様：回数無制限";
+        std::string attrs = std::string("条件：") + conditions[i % 12];
+        if (i % 4 == 0) attrs += "<br>章：二章";
+        if (i % 9 == 0) attrs += "<br>仕様：回数無制限";
         const std::string category = i % 5 == 0 ? "ロード" : kShops[i % 5];
-        list += ListLine(i == 1 ? "条件" : "", id, category, id, spec);
+        list += ListLine(i == 1 ? "条件" : "", id, category, id, attrs);
         addTalk(category, id);
     }
     list += "\t\t\t\t\n";

@@ -22,8 +22,8 @@ Scenario::Scenario(std::string scenarioId) : id(std::move(scenarioId)) {
         const std::string sheet = listSheet();
         category = RecordSheets::Data(sheet, id, "カテゴリ", "ID").value_or("");
         title = RecordSheets::Data(sheet, id, "タイトル", "ID").value_or("");
-        const std::string spec = RecordSheets::Data(sheet, id, "仕様", "ID").value_or("");
-        for (const auto& line : RecordText::Split(spec, "\n")) {
+        const std::string attrs = RecordSheets::Data(sheet, id, "仕様", "ID").value_or("");
+        for (const auto& line : RecordText::Split(attrs, "\n")) {
             const std::size_t colon = line.find("：");
             if (colon == std::string::npos) continue;
             SetAttr(line.substr(0, colon), line.substr(colon + std::string_view("：").size()));
