@@ -8,16 +8,8 @@
 
 namespace engine {
 
-namespace {
-RenderDevice* g_device = nullptr;
-}
-
-RenderDevice* CurrentDevice() { return g_device; }
-void SetCurrentDevice(RenderDevice* device) { g_device = device; }
-
 int RunGame(RenderDevice& device, const RunOptions& options) {
     using Clock = std::chrono::steady_clock;
-    SetCurrentDevice(&device);
     const auto minFrame = std::chrono::duration<double>(options.maxFrameRate > 0 ? 1.0 / options.maxFrameRate : 0);
     auto last = Clock::now();
     bool background = false;
@@ -66,7 +58,6 @@ int RunGame(RenderDevice& device, const RunOptions& options) {
         }
     }
     Engine::Quit();
-    SetCurrentDevice(nullptr);
     return frames;
 }
 

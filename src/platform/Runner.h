@@ -14,10 +14,6 @@ struct RunOptions {
     std::function<void()> onFrame; // after each presented frame
 };
 
-// The device currently drawn to, or null before RunGame or in tests that draw nothing.
-RenderDevice* CurrentDevice();
-void SetCurrentDevice(RenderDevice* device);
-
 // Runs until the window is closed, Engine::RequestQuit is called or maxFrames have run, then quits
 // the engine (which saves). Minimizing the window pauses the game: no frames run until it returns.
 // Returns the number of frames run.
