@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "data/GssLinearScan.h"
-#include "data/GssObject.h"
-#include "data/GssWorkbookLoader.h"
+#include "masterdata/GssLinearScan.h"
+#include "masterdata/GssObject.h"
+#include "masterdata/GssWorkbookLoader.h"
 
 namespace {
 
@@ -22,8 +22,9 @@ struct Sheet {
     Sheet() {
         for (int i = 0; i < kRows; ++i) {
             keys.push_back("item" + std::to_string(i));
-            data.push_back(keys.back() + "\t商品の正式な名前 " + std::to_string(i) + "\t略称" + std::to_string(i) + "\t" +
-                           std::to_string(100 + i) + "\t1.5\t備考の文章がここに入ります");
+            data.push_back(keys.back() + "\t商品の正式な名前 " + std::to_string(i) + "\t略称" +
+                           std::to_string(i) + "\t" + std::to_string(100 + i) +
+                           "\t1.5\t備考の文章がここに入ります");
         }
     }
 };
@@ -89,7 +90,9 @@ std::string LargeDownload() {
     for (int i = 0; i < 40000; ++i) {
         out += "会話\t";
         out += (i % 8 == 0) ? "1章-" + std::to_string(i / 8) : std::string();
-        out += i % 8 == 7 ? "\t\t\t\t\t\t\t\n" : "\t少年\t「今日はいい天気だね」<br>そうだね\tTalk：" + std::to_string(i) + "\t\tメモ\t\t\n";
+        out += i % 8 == 7 ? "\t\t\t\t\t\t\t\n"
+                          : "\t少年\t「今日はいい天気だね」<br>そうだね\tTalk：" + std::to_string(i) +
+                                "\t\tメモ\t\t\n";
     }
     return out;
 }

@@ -11,9 +11,8 @@
 #include <vector>
 
 #include "app/BrinwickSettings.h"
-#include "data/GssWorkbookLoader.h"
-#include "data/LanguageManager.h"
-#include "data/SlumText.h"
+#include "masterdata/GssWorkbookLoader.h"
+#include "masterdata/LanguageManager.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
@@ -25,6 +24,7 @@
 #include "state/RecordSheets.h"
 #include "state/SaveData.h"
 #include "story/ScenarioData.h"
+#include "text/SlumText.h"
 
 namespace {
 
@@ -36,7 +36,8 @@ void Write(const fs::path& file, const std::string& text) {
 }
 
 std::string Settings(const std::string& sheets, int titleLines, int splitRows, int splitColumn) {
-    return "{\"TITLE_LINES\": " + std::to_string(titleLines) + ", \"SPLIT_ROWS\": " + std::to_string(splitRows) +
+    return "{\"TITLE_LINES\": " + std::to_string(titleLines) +
+           ", \"SPLIT_ROWS\": " + std::to_string(splitRows) +
            ", \"SPLIT_COLUMN\": " + std::to_string(splitColumn) + ", \"SHEET_LIST\": \"" + sheets + "\"}\n";
 }
 
@@ -50,7 +51,9 @@ constexpr const char* kShops[] = {"花屋", "音楽屋", "なんでも屋", "本
 constexpr const char* kRoutes[] = {"FL", "MS", "AL", "BK", "CF"};
 constexpr int kItems = 80;
 
-std::string Item(int i) { return "品" + std::to_string(i); }
+std::string Item(int i) {
+    return "品" + std::to_string(i);
+}
 
 // One list line: section cell, id, category, title, the "仕様" cell.
 std::string ListLine(const std::string& section, const std::string& id, const std::string& category,
@@ -75,8 +78,8 @@ fs::path GenerateStory() {
             }
         talk.push_back({category, {id}, category});
     };
-    const std::pair<const char*, const char*> chapters[] = {{"一章", "1章"}, {"二章", "2章"}, {"三章A", "3章A"},
-                                                            {"三章B", "3章B"}, {"三章C", "3章C"}};
+    const std::pair<const char*, const char*> chapters[] = {
+        {"一章", "1章"}, {"二章", "2章"}, {"三章A", "3章A"}, {"三章B", "3章B"}, {"三章C", "3章C"}};
     for (auto [name, prefix] : chapters) {
         for (int i = 1; i <= 24; ++i) {
             const std::string id = std::string(prefix) + "-" + std::to_string(i);
@@ -92,7 +95,9 @@ fs::path GenerateStory() {
     }
     for (auto name : {"エンドA章", "エンドB章", "エンドC章"}) {
         const std::string id = std::string(name) + "-1";
-        list += ListLine(name, id, "エンディング", id, std::string("ENDING：") + std::string(name).substr(0, std::string(name).size() - std::string("章").size()));
+        list += ListLine(name, id, "エンディング", id,
+                         std::string("ENDING：") + std::string(name).substr(0, std::string(name).size() -
+                                                                                   std::string("章").size()));
         list += "\t\t\t\t\n";
         mainIds.push_back(id);
     }
@@ -111,12 +116,14 @@ fs::path GenerateStory() {
     }
     for (int i = 1; i <= 16; ++i) {
         const std::string id = "KL-" + std::to_string(i);
-        list += ListLine(i == 1 ? "コリベ" : "", id, "ロード", id, "ミッションLV：" + std::to_string(1 + i / 4) + "-" + std::to_string(i % 4));
+        list += ListLine(i == 1 ? "コリベ" : "", id, "ロード", id,
+                         "ミッションLV：" + std::to_string(1 + i / 4) + "-" + std::to_string(i % 4));
         addTalk("ロード", id);
     }
     list += "\t\t\t\t\n";
-    const char* conditions[] = {"1000D所持", "品3所持", "品4なし", "品5売却", "2章-3既読", "FL-4未読", "MS-2解放",
-                                "売上3000デル", "花屋到着", "エンド1種", "コリベ記憶なし", "品7所持/品8所持"};
+    const char* conditions[] = {"1000D所持", "品3所持",   "品4なし",        "品5売却",
+                                "2章-3既読", "FL-4未読",  "MS-2解放",       "売上3000デル",
+                                "花屋到着",  "エンド1種", "コリベ記憶なし", "品7所持/品8所持"};
     for (int i = 1; i <= 60; ++i) {
         const std::string id = "OT-" + std::to_string(i);
         std::string attrs = std::string("条件：") + conditions[i % 12];
@@ -129,11 +136,13 @@ fs::path GenerateStory() {
     list += "\t\t\t\t\n";
     Write(dir / "Lists/リスト.tsv", list);
     std::string bts = "-\t\t\t\t\n区分\tID\tカテゴリ\tタイトル\t仕様\n";
-    for (int i = 1; i <= 10; ++i) bts += ListLine(i == 1 ? "BtS章" : "", "BtS章-" + std::to_string(i), "ロード", "", "");
+    for (int i = 1; i <= 10; ++i)
+        bts += ListLine(i == 1 ? "BtS章" : "", "BtS章-" + std::to_string(i), "ロード", "", "");
     bts += "\t\t\t\t\n";
     for (int r = 0; r < 5; ++r) {
         for (int i = 1; i <= 6; ++i)
-            bts += ListLine(i == 1 ? kShops[r] : "", std::string(kRoutes[r]) + "-IF-" + std::to_string(i), kShops[r], "", "");
+            bts += ListLine(i == 1 ? kShops[r] : "", std::string(kRoutes[r]) + "-IF-" + std::to_string(i),
+                            kShops[r], "", "");
         bts += "\t\t\t\t\n";
     }
     Write(dir / "Lists/リスト_BtS.tsv", bts);
@@ -156,19 +165,23 @@ fs::path GenerateStory() {
     Write(dir / "Talk/settings.json", Settings(talkSheets, 2, 4, 0));
 
     // --- items: every kind of appearance condition, sold at every place
-    std::string items = "購入\t\t\t\t\t売却\t\t\t\t\n略称\t正式名称\t価格\t入手場所\t登場条件\t花屋\t音楽屋\tなんでも屋\t本屋\tカフェ\n";
-    const char* appear[] = {"ランダム", "FL2-1", "AL3-0", "1章-3既読/1章-5未読", "二章&CF-2既読", "2章-5未読/二章",
-                            "BtS章&FL-IF-2", ""};
+    std::string items =
+        "購入\t\t\t\t\t売却\t\t\t\t\n略称\t正式名称\t価格\t入手場所\t登場条件\t花屋\t音楽屋\tなんでも屋\t本屋"
+        "\tカフェ\n";
+    const char* appear[] = {"ランダム",      "FL2-1",          "AL3-0",         "1章-3既読/1章-5未読",
+                            "二章&CF-2既読", "2章-5未読/二章", "BtS章&FL-IF-2", ""};
     const char* places[] = {"花屋", "音楽屋", "なんでも屋", "本屋", "カフェ", "ゴミ山", "特殊"};
     for (int i = 0; i < kItems; ++i) {
-        items += Item(i) + "\t" + Item(i) + "\t" + std::to_string(10 * (i + 1)) + "\t" + places[i % 7] + "\t" +
-                 appear[i % 8] + "\tA\tB\tC\t-\tD\n";
+        items += Item(i) + "\t" + Item(i) + "\t" + std::to_string(10 * (i + 1)) + "\t" + places[i % 7] +
+                 "\t" + appear[i % 8] + "\tA\tB\tC\t-\tD\n";
     }
     Write(dir / "Items/商品データ.tsv", items);
     Write(dir / "Items/settings.json", Settings("商品データ", 2, 0, -1));
 
-    std::string numbers = "種類\tKey\tValue\n売却レート\tA\t1.5\n\tB\t0.5\n\tC\t1\n\tD\t0.1\n\t\t\n距離\t花屋\t10\n\t音楽屋\t25\n"
-                          "\tなんでも屋\t40\n\t本屋\t55\n\tカフェ\t70\n\t自転車屋\t80\n\t門\t90\n\tゴミ山\t100\n";
+    std::string numbers =
+        "種類\tKey\tValue\n売却レート\tA\t1.5\n\tB\t0.5\n\tC\t1\n\tD\t0."
+        "1\n\t\t\n距離\t花屋\t10\n\t音楽屋\t25\n"
+        "\tなんでも屋\t40\n\t本屋\t55\n\tカフェ\t70\n\t自転車屋\t80\n\t門\t90\n\tゴミ山\t100\n";
     Write(dir / "Numbers/数値データ.tsv", numbers);
     Write(dir / "Numbers/settings.json", Settings("数値データ", 1, 0, 0));
     return dir;
@@ -234,7 +247,8 @@ void BM_RebuildBurst(benchmark::State& state) {
         GameState::Reset();  // forgets the goal and the map's restriction text
         benchmark::DoNotOptimize(MapState::State());
         benchmark::DoNotOptimize(GameState::Goal());
-        for (int s = 0; s < 店舗Count; ++s) benchmark::DoNotOptimize(ItemData::ItemList(static_cast<店舗>(s)));
+        for (int s = 0; s < 店舗Count; ++s)
+            benchmark::DoNotOptimize(ItemData::ItemList(static_cast<店舗>(s)));
         readable = static_cast<int>(ScenarioData::ReadableScenarios().size());
     }
     state.counters["readable"] = readable;
@@ -253,7 +267,8 @@ void BM_ItemListsOfEveryShop(benchmark::State& state) {
     Story::Get();
     MidGame();
     for (auto _ : state)
-        for (int s = 0; s < 店舗Count; ++s) benchmark::DoNotOptimize(ItemData::ItemList(static_cast<店舗>(s)));
+        for (int s = 0; s < 店舗Count; ++s)
+            benchmark::DoNotOptimize(ItemData::ItemList(static_cast<店舗>(s)));
 }
 BENCHMARK(BM_ItemListsOfEveryShop)->Unit(benchmark::kMicrosecond);
 

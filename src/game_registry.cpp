@@ -1,12 +1,12 @@
 #include "game_registry.h"
 
-#include "app/SceneChanger.h"
 #include "app/Tuning.h"
-#include "app/ViewComponents.h"
-#include "data/LanguageAdjuster.h"
-#include "data/SlumTextView.h"
-#include "services/SoundManager.h"
+#include "sound/SoundManager.h"
 #include "state/TimeManager.h"
+#include "text/LanguageAdjuster.h"
+#include "text/SlumTextView.h"
+#include "transitions/SceneChanger.h"
+#include "views/ViewComponents.h"
 
 void RegisterGameComponents() {
     TimeManager::RegisterDefaultComponent();

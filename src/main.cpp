@@ -7,17 +7,17 @@
 #include <string>
 #include <string_view>
 
-#include "data/SlumUtil.h"
 #include "app/AppCommon.h"
+#include "game/SlumUtil.h"
 #include "game_registry.h"
 #include "platform/Assets.h"
-#include "platform/art/ArtInstall.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/Engine.h"
 #include "platform/Object.h"
 #include "platform/Preferences.h"
 #include "platform/Runner.h"
 #include "platform/Scene.h"
+#include "platform/art/ArtInstall.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/prefs/SqlitePreferences.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/scenefile/SceneFile.h"
@@ -26,7 +26,9 @@
 namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
-void OnSignal(int) { g_stop = 1; }
+void OnSignal(int) {
+    g_stop = 1;
+}
 
 struct Args {
     bool headless = false;
@@ -41,7 +43,8 @@ struct Args {
 
 void Usage() {
     std::puts(
-        "usage: slumride [--headless] [--software] [--fullscreen] [--frames N] [--scene NAME] [--prefs FILE]\n"
+        "usage: slumride [--headless] [--software] [--fullscreen] [--frames N] [--scene NAME] [--prefs "
+        "FILE]\n"
         "                [--screenshot FILE]\n"
         "  --headless    run without a window (the default when there is no display)\n"
         "  --software    never use the accelerated renderer\n"
@@ -60,15 +63,20 @@ bool Parse(int argc, char** argv, Args& a) {
             return true;
         };
         std::string v;
-        if (s == "--help" || s == "-h") a.help = true;
-        else if (s == "--headless") a.headless = true;
-        else if (s == "--software") a.software = true;
-        else if (s == "--fullscreen") a.fullscreen = true;
-        else if (s == "--frames" && value(v)) a.frames = std::atoi(v.c_str());
-        else if (s == "--scene" && value(a.scene)) {}
-        else if (s == "--prefs" && value(a.prefs)) {}
-        else if (s == "--screenshot" && value(a.screenshot)) {}
-        else {
+        if (s == "--help" || s == "-h")
+            a.help = true;
+        else if (s == "--headless")
+            a.headless = true;
+        else if (s == "--software")
+            a.software = true;
+        else if (s == "--fullscreen")
+            a.fullscreen = true;
+        else if (s == "--frames" && value(v))
+            a.frames = std::atoi(v.c_str());
+        else if (s == "--scene" && value(a.scene)) {
+        } else if (s == "--prefs" && value(a.prefs)) {
+        } else if (s == "--screenshot" && value(a.screenshot)) {
+        } else {
             std::fprintf(stderr, "slumride: unknown or incomplete option '%s'\n", argv[i]);
             return false;
         }
@@ -97,7 +105,8 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
-    std::filesystem::path prefsPath = args.prefs.empty() ? engine::DefaultPrefsPath() : std::filesystem::path(args.prefs);
+    std::filesystem::path prefsPath =
+        args.prefs.empty() ? engine::DefaultPrefsPath() : std::filesystem::path(args.prefs);
     engine::SetPrefs(engine::MakeSqlitePreferences(prefsPath));
     // Master data and the game's subscriptions; unreadable workbooks stop here, naming file and line.
     SlumUtil::OnLoad();
@@ -117,7 +126,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "slumride: cannot start: %s\n", error.c_str());
         return 1;
     }
-    if (window.headless && args.frames < 0) std::puts("slumride: running headless (no display); Ctrl+C stops it");
+    if (window.headless && args.frames < 0)
+        std::puts("slumride: running headless (no display); Ctrl+C stops it");
     // Nobody listens to a headless run; the silent output still keeps the music's clock.
     if (window.headless) engine::SetAudio(engine::AudioSystem::MakeSilent());
 
@@ -160,7 +170,8 @@ int main(int argc, char** argv) {
     if (!args.screenshot.empty()) {
         screenshotHook = engine::Engine::onFrameEnd().Add([&] {
             ++drawn;
-            const bool last = args.frames >= 0 ? drawn == args.frames : (g_stop || engine::Engine::quitRequested());
+            const bool last =
+                args.frames >= 0 ? drawn == args.frames : (g_stop || engine::Engine::quitRequested());
             if (!last || shot) return;
             shot = true;
             std::string why;

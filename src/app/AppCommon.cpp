@@ -1,7 +1,5 @@
 #include "app/AppCommon.h"
 
-#include "app/ScreenHelper.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -69,8 +67,11 @@ engine::Task AppCommon::StartUp() {
     // One default component per frame, the first at once.
     for (std::size_t i = 0; i < types.size(); ++i) {
         if (i > 0) co_await engine::NextFrame{};
-        if (types[i]->addComponent) types[i]->addComponent(gameObject());
-        else engine::LogWarning("AppCommon: default component " + types[i]->name + " is not part of this build");
+        if (types[i]->addComponent)
+            types[i]->addComponent(gameObject());
+        else
+            engine::LogWarning("AppCommon: default component " + types[i]->name +
+                               " is not part of this build");
     }
     co_await engine::NextFrame{};
     const float dpi = screenDpi ? screenDpi() : 0.0f;
@@ -87,7 +88,7 @@ engine::Task AppCommon::StartUp() {
 
 engine::Task AppCommon::Rebuild() {
     if (_instance && !_isInitialized) co_await engine::WaitUntil{[] { return _isInitialized; }};
-    ScreenHelper::Init();
+    ++_rebuildCount;
     SpeedManager::Init();
     co_await OnRebuild.RunAll();
     if (_instance) {
@@ -106,6 +107,7 @@ void AppCommon::ResetForTests() {
     if (_instance) engine::GameObject::Destroy(&_instance->gameObject());
     _instance = nullptr;
     _isInitialized = false;
-    for (auto* list : {&OnInit, &OnAfterInit, &OnUpdate, &OnFixedUpdate, &OnLowMemory, &OnDestroyed}) list->Clear();
+    for (auto* list : {&OnInit, &OnAfterInit, &OnUpdate, &OnFixedUpdate, &OnLowMemory, &OnDestroyed})
+        list->Clear();
     OnRebuild.Clear();
 }

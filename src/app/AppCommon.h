@@ -15,10 +15,10 @@ class Task;
 }
 
 class AppCommon : public engine::ComponentT<AppCommon> {
-public:
+  public:
     // Functions run by Rebuild, each answering a task to wait for.
     class TaskList {
-    public:
+      public:
         engine::HandlerId Add(std::function<engine::Task()> f);
         void Remove(engine::HandlerId id);
         void Clear() { _entries.clear(); }
@@ -26,7 +26,7 @@ public:
         // Calls every function in order of subscription and waits for each task in turn.
         engine::Task RunAll();
 
-    private:
+      private:
         std::vector<std::pair<engine::HandlerId, std::function<engine::Task()>>> _entries;
         engine::HandlerId _lastId = 0;
     };
@@ -49,6 +49,9 @@ public:
     // Replaces the root by a fresh one and waits until it is initialized. Run it on an owner other than
     // the root, which it destroys.
     static engine::Task Rebuild();
+    // How many rebuilds have begun: caches of higher layers (the screen's safe area) compare it to
+    // forget what they measured before a rebuild.
+    static int RebuildCount() { return _rebuildCount; }
     // The developer menu is not part of the shipped game.
     static void CreateDebugMenu() {}
 
@@ -67,11 +70,12 @@ public:
     // Drops the root and empties every list (tests, tools).
     static void ResetForTests();
 
-private:
+  private:
     engine::Task StartUp();
     void HandleLowMemory();
 
     static inline AppCommon* _instance = nullptr;
     static inline bool _isInitialized = false;
+    static inline int _rebuildCount = 0;
     engine::HandlerId _lowMemoryId = 0;
 };

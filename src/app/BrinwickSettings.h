@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-enum class LANGUAGE : int;  // the master-data layer's languages; defined and converted there
+enum class LANGUAGE : int;  // app/LANGUAGE.h
 
 class BrinwickSettings {
-public:
+  public:
     // On iff the stored int is exactly 1; a missing key counts as 1. Setters always raise
     // Brinwick::Event::OnChangedAudio, also when the value does not change.
     static bool BGM();
@@ -23,10 +23,9 @@ public:
     static std::string 言語();
     static void Set言語(std::string_view language);
 
-    // The language setting as a LANGUAGE value (日本語 when it names none) and its language code.
-    // Defined with the localization (src/data), which owns the conversion.
+    // The language setting as a LANGUAGE value (日本語 when it names none). Its language code comes
+    // from the localization: Brinwick::Lang::ToCode(言語Enum()).
     static LANGUAGE 言語Enum();
-    static std::string 言語Code();
 
     // The languages the build offers (the configuration's buildInfo.LANG_LIST).
     static const std::vector<std::string>& LANG_LIST();

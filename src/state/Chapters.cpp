@@ -1,6 +1,6 @@
 #include "state/Chapters.h"
 
-#include "state/EnumNames.h"
+#include "app/EnumNames.h"
 
 namespace {
 constexpr std::array<std::string_view, 章Count> kNames = {
@@ -8,6 +8,12 @@ constexpr std::array<std::string_view, 章Count> kNames = {
 };
 }  // namespace
 
-std::string_view ToName(章 value) { return EnumNames::Name(kNames, value); }
-std::optional<章> 章FromName(std::string_view name) { return EnumNames::FromName<章>(kNames, name); }
-std::optional<章> 章FromValue(int value) { return EnumNames::FromValue<章>(kNames, value); }
+std::string_view ToName(章 value) {
+    return EnumNames::Name(kNames, value);
+}
+std::optional<章> 章FromName(std::string_view name) {
+    return EnumNames::FromName<章>(kNames, name);
+}
+std::optional<章> 章FromValue(int value) {
+    return EnumNames::FromValue<章>(kNames, value);
+}

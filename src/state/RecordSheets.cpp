@@ -2,9 +2,9 @@
 
 #include <map>
 
-#include "data/BrinwickGss.h"
-#include "data/GssTable.h"
-#include "data/LocalizationData.h"
+#include "masterdata/BrinwickGss.h"
+#include "masterdata/GssTable.h"
+#include "masterdata/LocalizationData.h"
 #include "platform/Log.h"
 #include "state/RecordText.h"
 
@@ -29,7 +29,8 @@ void AppendIds(const GssTable* table, std::vector<std::string>& out) {
     }
 }
 
-const std::vector<std::string>& CachedIds(std::string_view cacheKey, std::initializer_list<std::string_view> sheets) {
+const std::vector<std::string>& CachedIds(std::string_view cacheKey,
+                                          std::initializer_list<std::string_view> sheets) {
     std::vector<const GssTable*> tables;
     for (auto sheet : sheets) tables.push_back(Brinwick::Gss::GetTable(sheet));
     auto& cache = IdCache();
@@ -54,7 +55,8 @@ std::optional<std::vector<std::string>> Column(std::string_view sheet, std::stri
 }
 
 std::optional<std::vector<std::string>> ColumnRangeFull(std::string_view sheet, std::string_view key,
-                                                        std::string_view dataColumn, std::string_view keyColumn) {
+                                                        std::string_view dataColumn,
+                                                        std::string_view keyColumn) {
     return Brinwick::Gss::GetColumnRangeFull(sheet, key, dataColumn, keyColumn);
 }
 
@@ -67,9 +69,13 @@ std::optional<std::vector<std::vector<std::string>>> Rows(std::string_view sheet
     return Brinwick::Gss::GetSheet(sheet);
 }
 
-bool HasSheet(std::string_view sheet) { return Brinwick::Gss::GetTable(sheet) != nullptr; }
+bool HasSheet(std::string_view sheet) {
+    return Brinwick::Gss::GetTable(sheet) != nullptr;
+}
 
-const std::vector<std::string>& IdList(std::string_view sheet) { return CachedIds(sheet, {sheet}); }
+const std::vector<std::string>& IdList(std::string_view sheet) {
+    return CachedIds(sheet, {sheet});
+}
 
 const std::vector<std::string>& JoinedIdList(std::initializer_list<std::string_view> sheets) {
     std::string key;
@@ -80,7 +86,9 @@ const std::vector<std::string>& JoinedIdList(std::initializer_list<std::string_v
     return CachedIds(key, sheets);
 }
 
-std::string Localized(std::string_view text) { return LocalizationData::Get(text); }
+std::string Localized(std::string_view text) {
+    return LocalizationData::Get(text);
+}
 
 double Number(std::string_view type, std::string_view key) {
     auto cell = Data("数値データ/" + std::string(type), key, "Value", "Key");
@@ -91,6 +99,8 @@ double Number(std::string_view type, std::string_view key) {
     return 0.0;
 }
 
-void ClearCache() { IdCache().clear(); }
+void ClearCache() {
+    IdCache().clear();
+}
 
 }  // namespace RecordSheets

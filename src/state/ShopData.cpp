@@ -1,6 +1,5 @@
 #include "state/ShopData.h"
 
-#include "data/SlumText.h"
 #include "state/AppearanceCondition.h"
 #include "state/GameState.h"
 #include "state/ItemData.h"
@@ -17,7 +16,8 @@ struct RouteShop {
     std::string_view id;
 };
 constexpr RouteShop kRoutes[] = {
-    {"花屋", "FL"}, {"音楽屋", "MS"}, {"なんでも屋", "AL"}, {"本屋", "BK"}, {"カフェ", "CF"}, {"コリベ", "KL"},
+    {"花屋", "FL"}, {"音楽屋", "MS"}, {"なんでも屋", "AL"},
+    {"本屋", "BK"}, {"カフェ", "CF"}, {"コリベ", "KL"},
 };
 
 bool AtLeast(const std::array<int, 2>& have, const std::array<int, 2>& need) {
@@ -32,7 +32,9 @@ std::optional<std::string> ShopData::Shop2ID(std::string_view shopName) {
     return std::nullopt;
 }
 
-std::optional<std::string> ShopData::Shop2ID(店舗 shop) { return Shop2ID(ToName(shop)); }
+std::optional<std::string> ShopData::Shop2ID(店舗 shop) {
+    return Shop2ID(ToName(shop));
+}
 
 std::optional<std::string> ShopData::ID2Shop(std::string_view id) {
     for (const auto& r : kRoutes)
@@ -40,11 +42,21 @@ std::optional<std::string> ShopData::ID2Shop(std::string_view id) {
     return std::nullopt;
 }
 
-int ShopData::GetSales() { return GetSales(MapState::目的地()); }
-int ShopData::GetSales(std::string_view shopName) { return RecordStore::MapInt(KeySales, shopName); }
-int ShopData::GetSales(店舗 shop) { return GetSales(ToName(shop)); }
-void ShopData::SetSales(std::string_view shopName, int totalSales) { RecordStore::SetMapInt(KeySales, shopName, totalSales); }
-void ShopData::AddSales(std::string_view shopName, int addSales) { SetSales(shopName, GetSales(shopName) + addSales); }
+int ShopData::GetSales() {
+    return GetSales(MapState::目的地());
+}
+int ShopData::GetSales(std::string_view shopName) {
+    return RecordStore::MapInt(KeySales, shopName);
+}
+int ShopData::GetSales(店舗 shop) {
+    return GetSales(ToName(shop));
+}
+void ShopData::SetSales(std::string_view shopName, int totalSales) {
+    RecordStore::SetMapInt(KeySales, shopName, totalSales);
+}
+void ShopData::AddSales(std::string_view shopName, int addSales) {
+    SetSales(shopName, GetSales(shopName) + addSales);
+}
 
 int ShopData::GetFlowersSalesGap() {
     return ScenarioData::GetNextScenario("FL").salesCondition() - GetSales(店舗::花屋);
@@ -60,12 +72,17 @@ std::array<int, 2> ShopData::Convert2Int(std::string_view lv) {
     // A level that is not made of integers is a fault of the scenario data; its parts read as 0.
     const std::size_t dash = lv.find('-');
     const int major = RecordText::ParseInt(lv.substr(0, dash)).value_or(0);
-    const int minor = dash == std::string_view::npos ? 0 : RecordText::ParseInt(lv.substr(dash + 1)).value_or(0);
+    const int minor =
+        dash == std::string_view::npos ? 0 : RecordText::ParseInt(lv.substr(dash + 1)).value_or(0);
     return {major, minor};
 }
 
-std::array<int, 2> ShopData::MissionLV_R(std::string_view route) { return Convert2Int(MissionLV(route)); }
-std::array<int, 2> ShopData::MissionLV_S(店舗 shop) { return MissionLVByShop(ToName(shop)); }
+std::array<int, 2> ShopData::MissionLV_R(std::string_view route) {
+    return Convert2Int(MissionLV(route));
+}
+std::array<int, 2> ShopData::MissionLV_S(店舗 shop) {
+    return MissionLVByShop(ToName(shop));
+}
 std::array<int, 2> ShopData::MissionLVByShop(std::string_view shopName) {
     return MissionLV_R(Shop2ID(shopName).value_or(""));
 }
@@ -75,7 +92,9 @@ bool ShopData::MissionStarted(std::string_view route) {
     return MissionLV(route) != InitialLV;
 }
 
-bool ShopData::MissionCompleted(std::string_view route) { return MissionLV_R(route)[0] > 3; }
+bool ShopData::MissionCompleted(std::string_view route) {
+    return MissionLV_R(route)[0] > 3;
+}
 
 std::vector<std::pair<std::string, std::string>> ShopData::Hints() {
     std::vector<std::pair<std::string, std::string>> hints;
@@ -84,7 +103,9 @@ std::vector<std::pair<std::string, std::string>> ShopData::Hints() {
         auto hint = Hint(route);
         auto shop = ID2Shop(route);
         if (!hint || !shop) continue;
-        if (SlumText::Exists(GssKey("ヒント", *hint, *shop))) hints.emplace_back(*shop, *hint);
+        if (hint->empty()) continue;
+        const auto text = RecordSheets::Data("ヒント", *hint, *shop);
+        if (text && !text->empty()) hints.emplace_back(*shop, *hint);
     }
     return hints;
 }
@@ -125,11 +146,13 @@ std::optional<std::string> ShopData::HintPageIndex() {
     return std::nullopt;
 }
 
-bool ShopData::商品追加(std::string_view item, 店舗 shop) { return 商品追加(item, ToName(shop)); }
+bool ShopData::商品追加(std::string_view item, 店舗 shop) {
+    return 商品追加(item, ToName(shop));
+}
 
 bool ShopData::商品追加(std::string_view item, std::string_view /*shopName: does not change the answer*/) {
-    const auto cond =
-        AppearanceCondition::Parse(RecordSheets::Data(ItemData::Sheet, item, "購入/登場条件", ItemData::KeyColumn).value_or(""));
+    const auto cond = AppearanceCondition::Parse(
+        RecordSheets::Data(ItemData::Sheet, item, "購入/登場条件", ItemData::KeyColumn).value_or(""));
     using Kind = AppearanceCondition::Kind;
     if (cond.kind == Kind::Empty) return false;
     if (GameState::その後()) {
@@ -139,10 +162,14 @@ bool ShopData::商品追加(std::string_view item, std::string_view /*shopName: 
         return false;
     }
     switch (cond.kind) {
-        case Kind::BtS: return false;
-        case Kind::Random: return true;
-        case Kind::RouteLevel: return AtLeast(MissionLV_R(cond.route), Convert2Int(cond.levelText));
-        default: break;
+        case Kind::BtS:
+            return false;
+        case Kind::Random:
+            return true;
+        case Kind::RouteLevel:
+            return AtLeast(MissionLV_R(cond.route), Convert2Int(cond.levelText));
+        default:
+            break;
     }
     const std::string chapter(ToName(ScenarioData::chapter()));
     bool answer = false;
@@ -153,7 +180,9 @@ bool ShopData::商品追加(std::string_view item, std::string_view /*shopName: 
                 if (!term.chapter.empty() && term.chapter != chapter) break;  // restricted to another chapter
                 answer = ScenarioData::HasReadScenario(term.id);
                 break;
-            case T::Unread: answer = !ScenarioData::HasReadScenario(term.id); break;
+            case T::Unread:
+                answer = !ScenarioData::HasReadScenario(term.id);
+                break;
             case T::Chapter:
                 if (term.text == chapter) answer = true;
                 break;

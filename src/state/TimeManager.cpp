@@ -2,25 +2,26 @@
 
 #include <array>
 
+#include "app/Analytics.h"
 #include "app/BrinwickAttributes.h"
 #include "app/BrinwickTime.h"
+#include "app/EnumNames.h"
 #include "app/TimeExtensions.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
-#include "services/Analytics.h"
-#include "state/EnumNames.h"
 #include "state/SaveData.h"
 
 namespace {
-constexpr std::array<std::string_view, 6> kNames = {"TotalG", "TotalR", "EndFever_G", "LastMap", "SkipDrone",
-                                                    "FeverDrone"};
+constexpr std::array<std::string_view, 6> kNames = {"TotalG",  "TotalR",    "EndFever_G",
+                                                    "LastMap", "SkipDrone", "FeverDrone"};
 using TE = TimeExtensions;
 }  // namespace
 
 void TimeManager::RegisterDefaultComponent() {
-    Brinwick::Attributes::SetComponentFactory(
-        "TimeManager", [](engine::GameObject& g) -> engine::Component* { return g.AddComponent<TimeManager>(); });
+    Brinwick::Attributes::SetComponentFactory("TimeManager", [](engine::GameObject& g) -> engine::Component* {
+        return g.AddComponent<TimeManager>();
+    });
 }
 
 namespace {
@@ -28,11 +29,17 @@ namespace {
 [[maybe_unused]] const bool kRegistered = (TimeManager::RegisterDefaultComponent(), true);
 }  // namespace
 
-void TimeManager::FixedUpdate() { OnFixedStep(engine::Time::fixedDeltaTime()); }
+void TimeManager::FixedUpdate() {
+    OnFixedStep(engine::Time::fixedDeltaTime());
+}
 
-std::string_view ToName(TimeManager::TYPE type) { return EnumNames::Name(kNames, type); }
+std::string_view ToName(TimeManager::TYPE type) {
+    return EnumNames::Name(kNames, type);
+}
 
-std::string TimeManager::GetKey(TYPE type) { return "T:" + std::string(ToName(type)); }
+std::string TimeManager::GetKey(TYPE type) {
+    return "T:" + std::string(ToName(type));
+}
 
 std::optional<TimeManager::TYPE> TimeManager::GetType(std::string_view typeName) {
     return EnumNames::FromName<TYPE>(kNames, typeName);
@@ -58,7 +65,9 @@ std::int64_t TimeManager::Get(std::string_view typeName) {
     return 0;
 }
 
-void TimeManager::Set(TYPE type, std::int64_t span) { SaveData::Save(GetKey(type), TE::ToConstantText(span)); }
+void TimeManager::Set(TYPE type, std::int64_t span) {
+    SaveData::Save(GetKey(type), TE::ToConstantText(span));
+}
 
 void TimeManager::Set(std::string_view typeName, std::int64_t span) {
     if (typeName.empty()) return Set(TYPE::TotalR, span);
@@ -71,13 +80,21 @@ std::int64_t TimeManager::Now(TYPE type) {
     return Get(ToName(type).ends_with("_G") ? TYPE::TotalG : TYPE::TotalR);
 }
 
-void TimeManager::Restart(TYPE type, std::int64_t offset) { Set(type, TE::Add(Now(type), offset)); }
+void TimeManager::Restart(TYPE type, std::int64_t offset) {
+    Set(type, TE::Add(Now(type), offset));
+}
 
-void TimeManager::Add(TYPE type, std::int64_t span) { Set(type, TE::Add(Get(type), span)); }
+void TimeManager::Add(TYPE type, std::int64_t span) {
+    Set(type, TE::Add(Get(type), span));
+}
 
-void TimeManager::Clear(TYPE type) { SaveData::Remove(GetKey(type)); }
+void TimeManager::Clear(TYPE type) {
+    SaveData::Remove(GetKey(type));
+}
 
-std::int64_t TimeManager::GetGapTime(TYPE type) { return TE::Subtract(Get(type), Now(type)); }
+std::int64_t TimeManager::GetGapTime(TYPE type) {
+    return TE::Subtract(Get(type), Now(type));
+}
 
 float TimeManager::SetLastTime(TYPE type) {
     const std::int64_t now = Now(type);
@@ -99,7 +116,9 @@ bool TimeManager::IsOverTime(TYPE type) {
     return Now(type) > at;
 }
 
-bool TimeManager::IsInTime(TYPE type) { return Now(type) < Get(type); }
+bool TimeManager::IsInTime(TYPE type) {
+    return Now(type) < Get(type);
+}
 
 std::int64_t TimeManager::LastUpdate() {
     auto text = engine::Prefs().FindString(LastUpdateKey);
@@ -130,8 +149,12 @@ void TimeManager::Rebase(double gameSeconds) {
     _onDataChanged.Raise();
 }
 
-engine::HandlerId TimeManager::AddListener(std::function<void()> action) { return _onDataChanged.Add(std::move(action)); }
-void TimeManager::RemoveListener(engine::HandlerId id) { _onDataChanged.Remove(id); }
+engine::HandlerId TimeManager::AddListener(std::function<void()> action) {
+    return _onDataChanged.Add(std::move(action));
+}
+void TimeManager::RemoveListener(engine::HandlerId id) {
+    _onDataChanged.Remove(id);
+}
 
 void TimeManager::ResetSkipDrone(int maxCharges) {
     Restart(TYPE::SkipDrone, -DroneInterval * maxCharges);
@@ -148,9 +171,13 @@ void TimeManager::ConsumeSkipDrone(int maxCharges) {
     Add(TYPE::SkipDrone, DroneInterval);
 }
 
-void TimeManager::ResetFeverDrone() { Clear(TYPE::FeverDrone); }
+void TimeManager::ResetFeverDrone() {
+    Clear(TYPE::FeverDrone);
+}
 
 void TimeManager::ConsumeFeverDrone(bool never) {
-    if (never) Set(TYPE::FeverDrone, TE::MaxSpan);
-    else Restart(TYPE::FeverDrone, FeverInterval);
+    if (never)
+        Set(TYPE::FeverDrone, TE::MaxSpan);
+    else
+        Restart(TYPE::FeverDrone, FeverInterval);
 }

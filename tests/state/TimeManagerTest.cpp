@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/Analytics.h"
 #include "app/AppCommon.h"
 #include "app/AppTestEnvironment.h"
 #include "app/BrinwickAttributes.h"
@@ -10,7 +11,6 @@
 #include "platform/Engine.h"
 #include "platform/HeadlessDriver.h"
 #include "platform/Object.h"
-#include "services/Analytics.h"
 #include "services/AnalyticsRecorder.h"
 #include "state/SaveData.h"
 
@@ -75,7 +75,7 @@ TEST_F(TimeManagerTest, TheRealClockAddsTheTimeTheProgramWasClosed) {
     Play(10);
     const auto game = TM::Get(T::TotalG), real = TM::Get(T::TotalR);
     env.clock->Advance(2 * 3600);  // closed for two hours
-    TM::OnCreate();                 // the next start
+    TM::OnCreate();                // the next start
     EXPECT_EQ(TM::Get(T::TotalR), real + 2 * kHour);
     EXPECT_EQ(TM::Get(T::TotalG), game);
     // The background counts the same way, on return.
@@ -173,7 +173,8 @@ TEST_F(TimeManagerTest, StampsDeadlinesAndNames) {
     EXPECT_FALSE(TM::GetType("fever"));
     std::vector<std::string> titles;
     for (int i = TM::Min; i <= TM::Max; ++i) titles.push_back(TM::GetTitle(i));
-    EXPECT_EQ(titles, (std::vector<std::string>{"TotalG", "TotalR", "EndFever_G", "LastMap", "SkipDrone", "FeverDrone"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"TotalG", "TotalR", "EndFever_G", "LastMap", "SkipDrone",
+                                                "FeverDrone"}));
     EXPECT_EQ(TM::GetTitle(6), "");
 
     // A stored text that is no span reads as zero instead of stopping the game.

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "fixtures/records/RecordsFixture.h"
+#include "app/Analytics.h"
 #include "app/BrinwickEvent.h"
 #include "app/TimeExtensions.h"
+#include "fixtures/records/RecordsFixture.h"
 #include "platform/Log.h"
-#include "services/Analytics.h"
 #include "services/AnalyticsRecorder.h"
 #include "state/ItemData.h"
 #include "state/PlayerData.h"
@@ -18,7 +18,9 @@
 
 namespace {
 
-void Hold(const char* item, bool on = true) { SaveData::Save<bool>("IT:Has", item, on); }
+void Hold(const char* item, bool on = true) {
+    SaveData::Save<bool>("IT:Has", item, on);
+}
 
 std::vector<std::string> IdsOf(const std::vector<Scenario>& list) {
     std::vector<std::string> ids;
@@ -27,7 +29,7 @@ std::vector<std::string> IdsOf(const std::vector<Scenario>& list) {
 }
 
 class ScenarioTest : public RecordsTest {
-protected:
+  protected:
     void SetUp() override {
         RecordsTest::SetUp();
         auto recorder = std::make_unique<AnalyticsRecorder>();
@@ -59,7 +61,8 @@ TEST_F(ScenarioTest, RecordsBuiltFromTheListSheets) {
         int index;
     } cases[] = {
         {"1章-1", "Main", "一章", "リスト/-/一章", "ロード", "1章-2", 0},
-        {"1章-9", "Main", "一章", "リスト/-/一章", "音楽屋", "2章-1", 6},      // chapters one to 3A share one list
+        {"1章-9", "Main", "一章", "リスト/-/一章", "音楽屋", "2章-1",
+         6},  // chapters one to 3A share one list
         {"3章A-2", "Main", "三章A", "リスト/-/三章A", "本屋", "三章A-END", 212},
         {"3章B-1", "Main", "三章B", "リスト/-/三章B", "ロード", "三章B-END", 300},
         {"三章B-END", "Main", "三章B", "リスト/-/三章B", "", "3章B-1", 301},  // -END: the list's length
@@ -68,7 +71,8 @@ TEST_F(ScenarioTest, RecordsBuiltFromTheListSheets) {
         {"FL-IF-2", "FL", "花屋", "リスト_BtS/-/花屋", "花屋", "花屋-END", 1},
         {"KL-1", "KL", "コリベ", "リスト/-/コリベ", "ロード", "KL-2", 0},
         {"OT-3", "OT", "条件", "リスト/-/条件", "なんでも屋", "OT-4", 2},
-        {"FL-9", "FL", "花屋", "リスト/-/花屋", "", "FL-1", -1},  // absent: followed by the list's first entry
+        {"FL-9", "FL", "花屋", "リスト/-/花屋", "", "FL-1",
+         -1},  // absent: followed by the list's first entry
     };
     for (const auto& c : cases) {
         const Scenario s{c.id};
@@ -102,7 +106,7 @@ TEST_F(ScenarioTest, AttributesAndNumbers) {
         int number;
         bool middle, normalEnd;
     } cases[] = {
-        {"FL-1", 1, false, false}, {"FL-2", 2, true, false}, {"FL-NE-2", 2, false, true},
+        {"FL-1", 1, false, false},   {"FL-2", 2, true, false},    {"FL-NE-2", 2, false, true},
         {"KL-END", 0, false, false}, {"AL-1-1", 1, false, false}, {"3章A-2", 2, true, false},
     };
     for (const auto& c : cases) {
@@ -142,8 +146,12 @@ TEST_F(ScenarioTest, AFreshSaveStartsAtTheFirstScenario) {
 
 TEST_F(ScenarioTest, ChapterAndStoryStateComeFromTheNextMainScenario) {
     const std::pair<const char*, 章> table[] = {
-        {"1章-9", 章::一章}, {"2章-1", 章::二章}, {"3章A-1", 章::三章A}, {"3章C-1", 章::三章C},
-        {"エンドB章-1", 章::エンドB章}, {"BtS章-2", 章::BtS章},
+        {"1章-9", 章::一章},
+        {"2章-1", 章::二章},
+        {"3章A-1", 章::三章A},
+        {"3章C-1", 章::三章C},
+        {"エンドB章-1", 章::エンドB章},
+        {"BtS章-2", 章::BtS章},
     };
     for (auto [id, chapter] : table) {
         RecordsTest::Ids({"FL-1", id});
@@ -175,31 +183,41 @@ TEST_F(ScenarioTest, ConditionParts) {
     ItemData::HasSold::Set("CD", 店舗::花屋);
     ScenarioData::HasReadEnding::Set("エンドA", true);
     ScenarioData::HasReadEnding::Set("エンドA", true);
-    const Scenario atFlowers{"FL-1"};   // category 花屋
-    const Scenario sales{"2章-2"};      // 売上5000デル
+    const Scenario atFlowers{"FL-1"};  // category 花屋
+    const Scenario sales{"2章-2"};     // 売上5000デル
 
     struct Case {
         const char* part;
         const Scenario& scenario;
         bool holds;
     } cases[] = {
-        {"1000D所持", atFlowers, false}, {"999D所持", atFlowers, true},
-        {"バラ所持", atFlowers, true},   {"CD所持", atFlowers, false},  // "CD" is an item, not an amount
-        {"バラなし", atFlowers, false},  {"CDなし", atFlowers, true},
-        {"CD売却", atFlowers, true},     {"バラ売却", atFlowers, false},
-        {"CD売却", sales, false},        // sold at the flower shop, not at the scenario's shop
-        {"FL-2既読", atFlowers, true},   {"FL-3既読", atFlowers, false},
-        {"FL-2未読", atFlowers, false},  {"FL-3未読", atFlowers, true},
-        {"FL-2読", atFlowers, false},    // neither read nor unread
-        {"FL-3解放", atFlowers, true},   {"FL-2解放", atFlowers, false},
-        {"FL解放", atFlowers, false},    // exactly that id
+        {"1000D所持", atFlowers, false},
+        {"999D所持", atFlowers, true},
+        {"バラ所持", atFlowers, true},
+        {"CD所持", atFlowers, false},  // "CD" is an item, not an amount
+        {"バラなし", atFlowers, false},
+        {"CDなし", atFlowers, true},
+        {"CD売却", atFlowers, true},
+        {"バラ売却", atFlowers, false},
+        {"CD売却", sales, false},  // sold at the flower shop, not at the scenario's shop
+        {"FL-2既読", atFlowers, true},
+        {"FL-3既読", atFlowers, false},
+        {"FL-2未読", atFlowers, false},
+        {"FL-3未読", atFlowers, true},
+        {"FL-2読", atFlowers, false},  // neither read nor unread
+        {"FL-3解放", atFlowers, true},
+        {"FL-2解放", atFlowers, false},
+        {"FL解放", atFlowers, false},  // exactly that id
         {"売上5000デル", sales, false},
-        {"なんでも屋到着", atFlowers, true}, {"花屋到着", atFlowers, false},
-        {"エンド1種", atFlowers, true},  {"エンド2種", atFlowers, false},  // one ending however often reached
+        {"なんでも屋到着", atFlowers, true},
+        {"花屋到着", atFlowers, false},
+        {"エンド1種", atFlowers, true},
+        {"エンド2種", atFlowers, false},  // one ending however often reached
         {"コリベ記憶なし", atFlowers, false},
         {"なにか", atFlowers, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(ScenarioData::matchCondition(c.part, c.scenario), c.holds) << c.part;
+    for (const auto& c : cases)
+        EXPECT_EQ(ScenarioData::matchCondition(c.part, c.scenario), c.holds) << c.part;
 
     ShopData::SetSales("なんでも屋", 5000);
     PlayerData::SetDeru(1000);
@@ -245,8 +263,8 @@ TEST_F(ScenarioTest, ChapterRestriction) {
         const char* text;
         bool holds;
     } cases[] = {
-        {"3章A-1", "三章A以外", false}, {"3章B-1", "三章A以外", true}, {"3章C-1", "三章", true},
-        {"3章A-1", "三章", true},       {"2章-1", "三章", false},      {"エンドA章-1", "エンド", true},
+        {"3章A-1", "三章A以外", false},  {"3章B-1", "三章A以外", true}, {"3章C-1", "三章", true},
+        {"3章A-1", "三章", true},        {"2章-1", "三章", false},      {"エンドA章-1", "エンド", true},
         {"エンドC章-1", "エンド", true}, {"BtS章-1", "エンド", false},  {"1章-1", "", true},
     };
     for (const auto& c : cases) {
@@ -294,7 +312,10 @@ TEST_F(ScenarioTest, AnIdWithASlashIsLoggedAtEveryListing) {
 
 TEST_F(ScenarioTest, SceneChoice) {
     const std::pair<std::vector<std::string>, const char*> table[] = {
-        {{"1章-5"}, "絵本"}, {{"エンドA章-1"}, "エンディング"}, {{"1章-4"}, "スラム"}, {{"1章-6"}, "スラム"},
+        {{"1章-5"}, "絵本"},
+        {{"エンドA章-1"}, "エンディング"},
+        {{"1章-4"}, "スラム"},
+        {{"1章-6"}, "スラム"},
     };
     for (const auto& [ids, scene] : table) {
         RecordsTest::Ids(ids);
@@ -306,7 +327,8 @@ TEST_F(ScenarioTest, ScenarioForAMoment) {
     RecordsTest::Ids({"1章-1"});
     MapState::ToRoad();
     EXPECT_EQ(ScenarioData::NextScenario(std::nullopt)->id, "1章-1");  // on the road: category ロード
-    EXPECT_EQ(ScenarioData::NextScenario(std::string_view("乗車前"))->id, "1章-1");  // moments are no triggers
+    EXPECT_EQ(ScenarioData::NextScenario(std::string_view("乗車前"))->id,
+              "1章-1");  // moments are no triggers
     EXPECT_FALSE(ScenarioData::HasNextScenario(std::string_view("購入")));
     EXPECT_FALSE(ScenarioData::HasNextScenario(std::nullopt, std::string_view("花屋")));
 
@@ -332,7 +354,8 @@ TEST_F(ScenarioTest, ScenarioForAMoment) {
 
     // An item's own moment when nothing plays at the plain one.
     RecordsTest::Ids({"1章-9", "FL-1"});
-    EXPECT_EQ(ScenarioData::SetNextScenario(std::string_view("購入"), std::string_view("バラ")), std::nullopt);
+    EXPECT_EQ(ScenarioData::SetNextScenario(std::string_view("購入"), std::string_view("バラ")),
+              std::nullopt);
     EXPECT_EQ(ScenarioData::ReadingId(), std::nullopt);
 }
 
@@ -456,7 +479,7 @@ TEST_F(ScenarioTest, FinishingAScenarioAdvancesItsRoute) {
     EXPECT_EQ(ScenarioData::ReadingId(), std::nullopt);
     EXPECT_TRUE(Sent("FunnelStep", "Step", "1章-1_End"));
     EXPECT_TRUE(Sent("ScenarioEnd", "ScenarioMain", "0"));  // its row in リスト/メインシナリオ
-    ScenarioData::EndReading();                              // nothing is being read
+    ScenarioData::EndReading();                             // nothing is being read
     EXPECT_EQ(ScenarioData::NextMainID(), "1章-2");
 
     ScenarioData::EndReading("1章-3");  // the level of a main scenario is its row in the main list
@@ -571,7 +594,7 @@ TEST_F(ScenarioTest, RestartsPerChapter) {
         EXPECT_EQ(StoredIds(), c.ids) << c.chapter;
         EXPECT_EQ(PlayerData::Deru(), c.deru) << c.chapter;
         EXPECT_FALSE(ItemData::Has::Get("バラ")) << c.chapter;
-        EXPECT_TRUE(GameState::クリア済み()) << c.chapter;          // "Z:" survives
+        EXPECT_TRUE(GameState::クリア済み()) << c.chapter;           // "Z:" survives
         EXPECT_EQ(TimeManager::Get(TimeManager::TYPE::LastMap), 5);  // "T:" survives
         EXPECT_EQ(ScenarioData::HasReadEnding::Get("エンドA"), c.endingsAB) << c.chapter;
         EXPECT_EQ(ScenarioData::HasReadEnding::Get("エンドB"), c.endingsAB) << c.chapter;

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "data/GssDataHelper.h"
-#include "data/GssLint.h"
-#include "data/GssObject.h"
-#include "data/GssText.h"
-#include "data/GssWorkbookFetch.h"
-#include "data/GssWorkbookLoader.h"
-#include "data/LanguageManager.h"
+#include "masterdata/GssDataHelper.h"
+#include "masterdata/GssLint.h"
+#include "masterdata/GssObject.h"
+#include "masterdata/GssText.h"
+#include "masterdata/GssWorkbookFetch.h"
+#include "masterdata/GssWorkbookLoader.h"
+#include "masterdata/LanguageManager.h"
 
 namespace {
 
@@ -27,8 +27,10 @@ Args Parse(int argc, char** argv) {
     Args a;
     for (int i = 2; i < argc; ++i) {
         std::string s = argv[i];
-        if (s.starts_with("--") && i + 1 < argc) a.options[s.substr(2)] = argv[++i];
-        else a.positional.push_back(s);
+        if (s.starts_with("--") && i + 1 < argc)
+            a.options[s.substr(2)] = argv[++i];
+        else
+            a.positional.push_back(s);
     }
     return a;
 }

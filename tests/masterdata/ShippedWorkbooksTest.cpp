@@ -1,0 +1,1228 @@
+// The shipped master data, imported the way the game starts: every workbook of workbooks.json, every
+// translation, and the references between sheets that the story rules follow at run time.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/BrinwickSettings.h"
+#include "masterdata/BrinwickGss.h"
+#include "masterdata/GssDataHelper.h"
+#include "masterdata/GssTable.h"
+#include "masterdata/GssWorkbookLoader.h"
+#include "masterdata/LanguageManager.h"
+#include "masterdata/LocalizationData.h"
+#include "platform/Clock.h"
+#include "platform/Preferences.h"
+#include "platform/Random.h"
+#include "state/AppearanceCondition.h"
+#include "state/GameState.h"
+#include "state/ItemData.h"
+#include "state/MapState.h"
+#include "state/MoveState.h"
+#include "state/Places.h"
+#include "state/PlayerData.h"
+#include "state/RecordSheets.h"
+#include "state/ScavengeState.h"
+#include "state/ShopData.h"
+#include "story/ScenarioData.h"
+#include "text/SlumText.h"
+
+namespace {
+
+using Row = std::vector<std::string>;
+
+std::vector<std::string> Split(const std::string& s, const std::string& sep) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (true) {
+        const size_t at = s.find(sep, start);
+        out.push_back(s.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) break;
+        start = at + sep.size();
+    }
+    return out;
+}
+
+bool EndsWith(const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+bool StartsWith(const std::string& s, const std::string& start) {
+    return s.rfind(start, 0) == 0;
+}
+std::string DropEnd(const std::string& s, const std::string& end) {
+    return s.substr(0, s.size() - end.size());
+}
+
+std::string ColumnLetters(size_t index) {
+    std::string s(1, static_cast<char>('A' + index % 26));
+    if (index / 26 > 0) s.insert(s.begin(), static_cast<char>('A' + index / 26 - 1));
+    return s;
+}
+
+// The shop and place names the rules know.
+const std::vector<std::string> kPlaces = {"花屋",   "音楽屋",   "なんでも屋", "本屋",
+                                          "カフェ", "自転車屋", "ゴミ山",     "門"};
+
+// Keys that screens and talks look up in "UIテキスト" by name.
+const std::vector<std::string> kUiKeys = {
+    "アプリ終了_1",
+    "アプリ終了_2",
+    "アプリ終了_3",
+    "アイテム獲得_シェア",
+    "アイテム図鑑完成_シェア",
+    "書きなおし_フレーバー",
+    "書きなおし_説明",
+    "書きなおす",
+    "その後_フレーバー",
+    "その後_説明1",
+    "その後_説明2",
+    "はじめる",
+    "やりなおす",
+    "未解放_フレーバー",
+    "未解放_説明",
+    "シナリオやり直し_共通説明",
+};
+
+struct ShippedWorkbooks : ::testing::Test {
+    static GssMasterData data;
+    static std::optional<GssLoadError> loadError;
+
+    static void SetUpTestSuite() {
+        LanguageManager::SetAppLangList(std::vector<std::string>{"日本語", "英語", "韓国語"});
+        loadError = GssWorkbookLoader::Load(GssWorkbookLoader::DefaultDir(), data);
+        if (!loadError) GssWorkbookLoader::Install(data);
+    }
+    static void TearDownTestSuite() {
+        GssDataHelper::SetWorkbooks({});
+        LocalizationData::SetInstance(nullptr);
+        LanguageManager::SetAppLangList(std::nullopt);
+    }
+
+    // "workbook, sheet cell" of the first cell of `sheet` holding `text` in column `column` (-1: any).
+    static std::string Where(const std::string& sheet, const std::string& text, int column = -1) {
+        for (const auto& files : data.files) {
+            for (const auto& s : files.sheets) {
+                if (s.sheet != sheet) continue;
+                for (size_t r = 0; r < s.rows.size(); ++r) {
+                    const auto cells = Split(s.rows[r], "\t");
+                    for (size_t c = 0; c < cells.size(); ++c) {
+                        if ((column < 0 || static_cast<int>(c) == column) &&
+                            (cells[c] == text || cells[c].find(text) != std::string::npos)) {
+                            return files.workbook->AssetName() + ", " + sheet + " " + ColumnLetters(c) +
+                                   std::to_string(r + 1);
+                        }
+                    }
+                }
+                return files.workbook->AssetName() + ", " + sheet;
+            }
+        }
+        return sheet;
+    }
+
+    // "workbook, sheet E12": the 仕様 cell of a listed scenario (lists keep ID in B and 仕様 in E).
+    static std::string WhereAttributes(const std::string& list, const std::string& id) {
+        const std::string sheet = Split(list, "/")[0];
+        for (const auto& files : data.files) {
+            for (const auto& s : files.sheets) {
+                if (s.sheet != sheet) continue;
+                for (size_t r = 0; r < s.rows.size(); ++r) {
+                    const auto cells = Split(s.rows[r], "\t");
+                    if (cells.size() > 4 && cells[1] == id) {
+                        return files.workbook->AssetName() + ", " + sheet + " E" + std::to_string(r + 1);
+                    }
+                }
+            }
+        }
+        return sheet;
+    }
+
+    // Every table of the installed workbooks whose name starts with `prefix`.
+    static std::vector<std::string> TablesStartingWith(const std::string& prefix) {
+        std::vector<std::string> out;
+        for (const auto& wb : GssDataHelper::Workbooks()) {
+            for (const auto& name : wb->GetTableList()) {
+                if (StartsWith(name, prefix)) out.push_back(name);
+            }
+        }
+        return out;
+    }
+
+    static std::set<std::string> Items() {
+        std::set<std::string> items;
+        if (auto keys = Brinwick::Gss::GetColumn("商品データ", "購入/略称"))
+            items.insert(keys->begin(), keys->end());
+        return items;
+    }
+
+    // All listed scenarios: id -> (list table, category, 仕様).
+    struct Listed {
+        std::string list, category, attributes;
+    };
+    static std::map<std::string, Listed> Scenarios() {
+        std::map<std::string, Listed> out;
+        for (const auto& prefix : {"リスト/-/", "リスト_BtS/-/"}) {
+            for (const auto& table : TablesStartingWith(prefix)) {
+                const auto ids = Brinwick::Gss::GetColumn(table, "ID");
+                const auto cats = Brinwick::Gss::GetColumn(table, "カテゴリ");
+                const auto attrs = Brinwick::Gss::GetColumn(table, "仕様");
+                if (!ids || !cats || !attrs) continue;
+                for (size_t i = 0; i < ids->size(); ++i) {
+                    if (!(*ids)[i].empty()) out[(*ids)[i]] = {table, (*cats)[i], (*attrs)[i]};
+                }
+            }
+        }
+        return out;
+    }
+
+    static std::string Joined(const std::vector<std::string>& findings) {
+        std::ostringstream os;
+        for (const auto& f : findings) os << "\n  " << f;
+        return os.str();
+    }
+};
+
+GssMasterData ShippedWorkbooks::data;
+std::optional<GssLoadError> ShippedWorkbooks::loadError;
+
+}  // namespace
+
+TEST_F(ShippedWorkbooks, ImportWithoutErrorsOrTranslationGaps) {
+    ASSERT_FALSE(loadError) << loadError->Text();
+    ASSERT_FALSE(data.workbooks.empty()) << "workbooks.json lists no workbook";
+    std::vector<std::string> findings;
+    for (size_t i = 0; i < data.reports.size(); ++i) {
+        for (const auto& f : data.reports[i].findings) {
+            findings.push_back(data.workbooks[i]->AssetName() + ", " + f.sheet + " " + f.cell + ": " +
+                               f.message);
+        }
+    }
+    for (const auto& f : data.translationFindings) {
+        findings.push_back(f.workbook + ", " + f.reference + " [" + f.code + "]: " + f.message);
+    }
+    EXPECT_TRUE(findings.empty()) << Joined(findings);
+}
+
+// What a player reads: every reference in any cell of any table, resolved the way the game resolves it,
+// must give a text in every language (a reference without one shows as an empty balloon).
+TEST_F(ShippedWorkbooks, EveryTranslatableCellReadsInEveryLanguage) {
+    ASSERT_FALSE(loadError) << loadError->Text();
+    std::set<std::string> references;
+    std::map<std::string, std::string> where;
+    for (const auto& wb : GssDataHelper::Workbooks()) {
+        for (const auto& name : wb->GetTableList()) {
+            const GssTable* t = wb->GetTable(name);
+            for (const auto& row : t->GetSheet()) {
+                for (const auto& cell : row) {
+                    if (!LocalizationData::IsKey(cell) || !references.insert(cell).second) continue;
+                    where[cell] = wb->AssetName() + ", " + name;
+                }
+            }
+        }
+    }
+    ASSERT_GT(references.size(), 1000u) << "the import made hardly any cell translatable";
+    std::vector<std::string> findings;
+    for (const auto& ref : references) {
+        const std::string ja = LocalizationData::Get(ref, "ja", false);
+        for (const auto& code : {"ja", "en", "ko"}) {
+            const std::string text = LocalizationData::Get(ref, code, false);
+            // "-" is a line the game drops on purpose; it must be dropped in every language alike.
+            if (text.empty() || (text == "-") != (ja == "-")) {
+                findings.push_back(where[ref] + ": " + ref + " reads \"" + text + "\" in " + code);
+            }
+        }
+    }
+    EXPECT_TRUE(findings.empty()) << Joined(findings);
+}
+
+TEST_F(ShippedWorkbooks, TranslationsKeepTheTagsTheGameReplaces) {
+    ASSERT_FALSE(loadError) << loadError->Text();
+    ASSERT_TRUE(data.localization);
+    std::vector<std::string> findings;
+    auto tags = [](const std::string& text) {
+        std::set<std::string> out;
+        for (size_t at = text.find('{'); at != std::string::npos; at = text.find('{', at + 1)) {
+            const size_t end = text.find('}', at);
+            if (end != std::string::npos) out.insert(text.substr(at, end - at + 1));
+        }
+        return out;
+    };
+    for (const auto& [reference, index] : data.localization->KeyList()) {
+        (void)index;
+        const auto ja = data.localization->Find(reference, "ja");
+        if (!ja) continue;
+        const auto want = tags(*ja);
+        for (const auto& code : {"en", "ko"}) {
+            const auto text = data.localization->Find(reference, code);
+            if (!text) continue;
+            if (tags(*text) != want)
+                findings.push_back(reference + " [" + code + "]: tags differ from the Japanese");
+        }
+    }
+    EXPECT_TRUE(findings.empty()) << Joined(findings);
+}
+
+TEST_F(ShippedWorkbooks, EveryListedScenarioHasItsSheet) {
+    ASSERT_FALSE(loadError) << loadError->Text();
+    std::vector<std::string> findings;
+    const auto scenarios = Scenarios();
+    ASSERT_TRUE(scenarios.count("1章-1")) << "the first scenario is not listed";
+    for (const auto& [id, s] : scenarios) {
+        if (s.category.empty() || s.category == "目標") continue;
+        const bool bts = StartsWith(s.list, "リスト_BtS/");
+        // The ending scene reads its closing book from the picture-book sheet of the same id.
+        const bool book = s.category == "絵本" || s.category == "エンディング";
+        const std::string sheet = book  ? "絵本/ID/" + id
+                                  : bts ? "店会話/" + s.category + "/" + id
+                                        : s.category + "/ID/" + id;
+        const GssTable* t = Brinwick::Gss::GetTable(sheet);
+        if (!t) {
+            findings.push_back(WhereAttributes(s.list, id) + ": " + id + " has no sheet " + sheet);
+        } else if (t->GetSheet().empty()) {
+            findings.push_back(sheet + ": empty sheet");
+        }
+        // Ids a scenario unlocks or switches to must be listed too.
+        for (const auto& line : Split(s.attributes, "\n")) {
+            if (!StartsWith(line, "解放：")) continue;
+            for (const auto& next : Split(line.substr(std::string("解放：").size()), "/")) {
+                if (!scenarios.count(next)) {
+                    findings.push_back(WhereAttributes(s.list, id) + ": " + id + " unlocks unlisted " + next);
+                }
+            }
+        }
+    }
+    // Every main id of the order lists is listed in a chapter.
+    for (const auto& order : {"リスト/メインシナリオ", "リスト_BtS/メインシナリオ"}) {
+        if (auto ids = Brinwick::Gss::GetColumn(order, "ID")) {
+            for (const auto& id : *ids) {
+                if (!id.empty() && !scenarios.count(id))
+                    findings.push_back(Where(order, id) + ": " + id + " is not listed");
+            }
+        }
+    }
+    // The item talks of a moment name their conversation.
+    if (auto keys = Brinwick::Gss::GetColumn("リスト/アイテム会話")) {
+        for (const auto& key : *keys) {
+            const auto cat = Brinwick::Gss::GetData("リスト/アイテム会話", key, "カテゴリ");
+            const auto id = Brinwick::Gss::GetData("リスト/アイテム会話", key, "ID");
+            if (!cat || !id || !Brinwick::Gss::GetTable(*cat + "/ID/" + *id)) {
+                findings.push_back(Where("リスト/アイテム会話", key) + ": no conversation for " + key);
+            }
+        }
+    }
+    EXPECT_TRUE(findings.empty()) << Joined(findings);
+}
+
+// The bicycle shop has no shop menu, so no talk button and no free talk: every visit there is a scene that
+// sends the bicycle back on the road. A scene there that stays would leave the player with nothing to tap.
+TEST_F(ShippedWorkbooks, EveryBicycleShopSceneEndsByLeaving) {
+    ASSERT_FALSE(loadError) << loadError->Text();
+    std::vector<std::string> findings;
+    int scenes = 0;
+    for (const auto& [id, s] : Scenarios()) {
+        if (s.category != "自転車屋") continue;
+        ++scenes;
+        bool leaves = false;
+        for (const auto& line : Split(s.attributes, "\n")) {
+            if (!StartsWith(line, "後：")) continue;
+            for (const auto& piece : Split(line.substr(std::string("後：").size()), "/"))
+                leaves = leaves || piece == "退店";
+        }
+        if (!leaves)
+            findings.push_back(WhereAttributes(s.list, id) + ": " + id + " does not end with 後：退店");
+    }
+    EXPECT_GE(scenes, 3);
+    EXPECT_TRUE(findings.empty()) << Joined(findings);
+}
+
+TEST_F(ShippedWorkbooks, EveryItemAConditionOrActionNamesExists) {
+    ASSERT_FALSE(loadError) << loadError->Text();
+    const auto items = Items();
+    ASSERT_GE(items.size(), 30u);
+    std::vector<std::string> findings;
+    auto needItem = [&](const std::string& item, const std::string& where, const std::string& what) {
+        if (!items.count(item)) findings.push_back(where + ": " + what + " names unknown item " + item);
+    };
+    // Scenario conditions and triggers.
+    for (const auto& [id, s] : Scenarios()) {
+        for (const auto& line : Split(s.attributes, "\n")) {
+            const std::string where = WhereAttributes(s.list, id);
+            if (StartsWith(line, "条件：")) {
+                for (const auto& part : Split(line.substr(std::string("条件：").size()), "/")) {
+                    if (EndsWith(part, "D所持") || part == "コリベ記憶なし") continue;
+                    for (const auto& suffix : {"所持", "なし", "売却"}) {
+                        if (EndsWith(part, suffix)) {
+                            needItem(DropEnd(part, suffix), where, id + "'s condition");
+                            break;
+                        }
+                    }
+                }
+            } else if (StartsWith(line, "契機：")) {
+                const std::string trigger = line.substr(std::string("契機：").size());
+                for (const auto& suffix : {"購入", "売却"}) {
+                    if (EndsWith(trigger, suffix) && trigger != suffix)
+                        needItem(DropEnd(trigger, suffix), where, id + "'s trigger");
+                }
+                if (StartsWith(trigger, "購入不可_"))
+                    needItem(trigger.substr(std::string("購入不可_").size()), where, id);
+            }
+        }
+    }
+    // Conversation rows: row conditions and item actions in the fourth cell.
+    for (const auto& wb : GssDataHelper::Workbooks()) {
+        for (const auto& name : wb->GetTableList()) {
+            const GssTable* t = wb->GetTable(name);
+            const auto titles = t->TitleList();
+            if (titles.size() < 4 || titles[1] != "話者") continue;
+            for (const auto& row : t->GetSheet()) {
+                if (row.size() < 4) continue;
+                for (const auto& line : Split(row[3], "\n")) {
+                    const std::string where = wb->AssetName() + ", " + name;
+                    if (StartsWith(line, "条件：")) {
+                        std::string rest = line.substr(std::string("条件：").size());
+                        for (const auto& alt : Split(rest, "|")) {
+                            for (const auto& part : Split(alt, "＆")) {
+                                for (const auto& suffix : {"未獲得", "獲得", "所持", "なし"}) {
+                                    if (EndsWith(part, suffix)) {
+                                        needItem(DropEnd(part, suffix), where, "a row condition");
+                                        break;
+                                    }
+                                }
+                            }
+                        }
+                    } else if (StartsWith(line, "アイテム：")) {
+                        const std::string word = line.substr(std::string("アイテム：").size());
+                        needItem(EndsWith(word, "獲得") ? DropEnd(word, "獲得") : DropEnd(word, "なし"),
+                                 where, "an action");
+                    } else if (StartsWith(line, "獲得ダイアログ：")) {
+                        needItem(line.substr(std::string("獲得ダイアログ：").size()), where, "an action");
+                    }
+                }
+            }
+        }
+    }
+    // Those item talks key on an item and a moment.
+    if (auto keys = Brinwick::Gss::GetColumn("リスト/アイテム会話")) {
+        for (const auto& key : *keys) {
+            const bool ok = (EndsWith(key, "購入") && items.count(DropEnd(key, "購入"))) ||
+                            (EndsWith(key, "売却") && items.count(DropEnd(key, "売却")));
+            if (!ok)
+                findings.push_back(Where("リスト/アイテム会話", key) + ": " + key + " is no item and moment");
+        }
+    }
+    EXPECT_TRUE(findings.empty()) << Joined(findings);
+}
+
+TEST_F(ShippedWorkbooks, ItemsHavePricesSellersAndKnownRateClasses) {
+    ASSERT_FALSE(loadError) << loadError->Text();
+    std::vector<std::string> findings;
+    const auto rates = Brinwick::Gss::GetColumn("数値データ/売却レート", "Key");
+    ASSERT_TRUE(rates);
+    const std::set<std::string> classes(rates->begin(), rates->end());
+    for (const auto& item : Items()) {
+        const std::string where = Where("商品データ", item, 0);
+        const auto price = Brinwick::Gss::GetData("商品データ", item, "購入/価格");
+        if (!price || (*price != "非売品" &&
+                       (price->empty() || price->find_first_not_of("0123456789") != std::string::npos))) {
+            findings.push_back(where + ": price of " + item + " is no number");
+        }
+        const auto seller = Brinwick::Gss::GetData("商品データ", item, "購入/入手場所");
+        if (!seller ||
+            (*seller != "特殊" && std::find(kPlaces.begin(), kPlaces.end(), *seller) == kPlaces.end())) {
+            findings.push_back(where + ": " + item + " has no known seller");
+        }
+        for (const auto& shop : kPlaces) {
+            const auto cls = Brinwick::Gss::GetData("商品データ", item, "売却/" + shop);
+            if (!cls || (*cls != "-" && !classes.count(*cls))) {
+                findings.push_back(where + ": " + item + " has no known rate class for " + shop);
+            }
+        }
+        const auto name = Brinwick::Gss::GetData("商品データ", item, "購入/正式名称");
+        if (!name || LocalizationData::Get(*name, "ja").empty())
+            findings.push_back(where + ": " + item + " has no name");
+    }
+    for (const auto& place : kPlaces) {
+        if (!Brinwick::Gss::GetData("数値データ/距離", place, "Value", "Key")) {
+            findings.push_back(Where("数値データ", "距離") + ": no distance for " + place);
+        }
+    }
+    EXPECT_TRUE(findings.empty()) << Joined(findings);
+}
+
+// A condition without 読 is always read as a route and a level: chapter names written that way would put
+// the item on offer from the first day. Every condition must read as one of the forms the shops know.
+TEST_F(ShippedWorkbooks, AppearanceConditionsReadAsWritten) {
+    ASSERT_FALSE(loadError) << loadError->Text();
+    const std::set<std::string> routes = {"FL", "MS", "AL", "BK", "CF", "KL"};
+    const std::set<std::string> chapters = {"一章",      "二章",      "三章A",     "三章B", "三章C",
+                                            "エンドA章", "エンドB章", "エンドC章", "BtS章"};
+    const auto scenarios = Scenarios();
+    auto number = [](const std::string& s) {
+        return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+    };
+    std::vector<std::string> findings;
+    for (const auto& item : Items()) {
+        const std::string text = Brinwick::Gss::GetData("商品データ", item, "購入/登場条件").value_or("");
+        const std::string where = Where("商品データ", item, 0) + ": " + item + " \"" + text + "\"";
+        const auto cond = AppearanceCondition::Parse(text);
+        using Kind = AppearanceCondition::Kind;
+        switch (cond.kind) {
+            case Kind::Empty:
+                if (ItemData::Seller(item) != 店舗::ゴミ山 && ItemData::BasePrice(item) >= 0 &&
+                    ItemData::Value(item, "購入/入手場所").value_or("") != "特殊")
+                    findings.push_back(where + ": a shop's item that is never on offer");
+                break;
+            case Kind::Random:
+                break;
+            case Kind::BtS:
+                for (const auto& id : cond.btsIds)
+                    if (!scenarios.count(id)) findings.push_back(where + ": no scenario " + id);
+                break;
+            case Kind::RouteLevel: {
+                const auto parts = Split(cond.levelText, "-");
+                if (!routes.count(cond.route) || parts.size() > 2 || !number(parts[0]) ||
+                    (parts.size() == 2 && !number(parts[1])))
+                    findings.push_back(where + ": read as route " + cond.route + ", level " + cond.levelText);
+                break;
+            }
+            case Kind::Terms:
+                for (const auto& term : cond.terms) {
+                    using T = AppearanceCondition::Term::Kind;
+                    if (term.kind == T::Chapter && !chapters.count(term.text))
+                        findings.push_back(where + ": term " + term.text + " is no chapter");
+                    if (term.kind != T::Chapter && !scenarios.count(term.id))
+                        findings.push_back(where + ": no scenario " + term.id);
+                    if (term.kind == T::Read && !term.chapter.empty() && !chapters.count(term.chapter))
+                        findings.push_back(where + ": no chapter " + term.chapter);
+                }
+                break;
+        }
+    }
+    EXPECT_TRUE(findings.empty()) << Joined(findings);
+}
+
+TEST_F(ShippedWorkbooks, InterfaceTextsExistInEveryLanguage) {
+    ASSERT_FALSE(loadError) << loadError->Text();
+    std::vector<std::string> findings;
+    auto need = [&](const std::string& sheet, const std::string& key) {
+        const auto ref = Brinwick::Gss::GetData(sheet, key, "テキスト", "Key");
+        if (!ref) {
+            findings.push_back(sheet + ": no key " + key);
+            return;
+        }
+        for (const auto& code : {"ja", "en", "ko"}) {
+            if (LocalizationData::Get(*ref, code, false).empty()) {
+                findings.push_back(Where(sheet, key, 0) + ": " + key + " has no text in " + code);
+            }
+        }
+    };
+    for (const auto& key : kUiKeys) need("UIテキスト", key);
+    // The heroine's book shows four chapter titles; the ending page two title lines per book.
+    for (int page = 1; page <= 4; ++page) need("絵本タイトル", "章タイトル_" + std::to_string(page));
+    for (const auto& table : TablesStartingWith("絵本/ID/")) {
+        const std::string id = table.substr(std::string("絵本/ID/").size());
+        need("絵本タイトル", id + "-1");
+        need("絵本タイトル", id + "-2");
+    }
+    EXPECT_TRUE(findings.empty()) << Joined(findings);
+}
+
+// --- the story walked at the rules' level ---------------------------------------------------------------
+// A player who does what the story asks, moment by moment, from a fresh save: every ending, the
+// after-story's end and a complete encyclopaedia must be reachable with the shipped workbooks. The town's
+// screens are left out; what they would call is called directly, in the order the town calls it.
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+class Walk {
+  public:
+    std::vector<std::string> read;  // every scenario finished, in order
+
+    static void Drop() {
+        ScenarioData::Reset();
+        GameState::Reset();
+        SlumText::Reset();
+        ItemData::ClearCache();
+        RecordSheets::ClearCache();
+        MoveState::ResetSpeed();
+    }
+    static std::string Main() { return ScenarioData::NextMainID(); }
+    static std::string Here() { return std::string(ToName(MapState::目的地())); }
+    bool Read(const std::string& id) const { return std::find(read.begin(), read.end(), id) != read.end(); }
+
+    // The picture books and the ending scene that the story turns to, until it is back in the town.
+    void Books() {
+        for (int guard = 0; guard < 10; ++guard) {
+            const std::string scene = ScenarioData::NextScene();
+            if (scene == "絵本") {
+                ASSERT_TRUE(ScenarioData::SetEhon()) << "no book at " << Main();
+                const std::string id = *ScenarioData::ReadingId();
+                MapState::SetLast(店舗::カフェ);
+                ScenarioData::EndReading();
+                read.push_back(id);
+            } else if (scene == "エンディング") {
+                const std::string id = Main();
+                ScenarioData::EndReading(id);
+                read.push_back(id);
+            } else {
+                break;
+            }
+            Drop();
+        }
+    }
+
+    // Plays the scenario of this moment, if any: its rows' item and scenario actions, its end and its
+    // post actions. Answers its id, or "".
+    std::string Play(std::string_view timing, std::optional<std::string> item = std::nullopt) {
+        const auto sheet = ScenarioData::SetNextScenario(timing, item);
+        if (!sheet) return "";
+        const std::string id = *ScenarioData::ReadingId();
+        RunRows(SlumText::SkitWithoutOneLine(*sheet).value_or(Rows{}));
+        const auto post = ScenarioData::PostAction();
+        const auto additional = ScenarioData::additionalScenario;
+        ScenarioData::EndReading();
+        read.push_back(id);
+        if (additional) read.push_back(*additional);
+        Drop();
+        if (post) Post(*post);
+        Books();
+        return id;
+    }
+
+    // The town rebuilt at the shop it stands at: a fulfilled condition, else the visit.
+    std::string AtShop() {
+        const 店舗 shop = MapState::目的地();
+        if (shop == 店舗::門) return Play("門到着");
+        std::string id = Play("条件達成時");
+        if (!id.empty()) return id;
+        id = Play("訪問時");
+        if (shop != 店舗::ゴミ山 && MapState::IsShop()) MapState::SetLast(shop);
+        return id;
+    }
+
+    // The town rebuilt on the road: whatever waits there (a few in a row when one leads to the next).
+    void Road() {
+        for (int guard = 0; guard < 4 && !MapState::IsShop(); ++guard) {
+            if (Play("条件達成時").empty() && Play("乗車前").empty()) break;
+        }
+        if (MapState::IsShop()) AtShop();
+    }
+
+    void Leave() {
+        ASSERT_TRUE(GameState::機能有効("出る")) << "cannot leave " << Here() << " at " << Main();
+        Play("退店時");
+        MapState::ToRoad();
+        Drop();
+        Road();
+    }
+
+    // Rides to the shop and arrives; `front` runs when the shop front comes in, before the visit scene.
+    std::string Visit(店舗 shop, const std::function<void()>& front = {}) {
+        if (MapState::IsShop()) Leave();
+        EXPECT_TRUE(MapState::isEnable(ToName(shop)))
+            << "the map refuses " << ToName(shop) << " at " << Main();
+        if (MapState::目的地() != shop) MapState::SetLast(MapState::目的地());
+        MapState::GoShop(shop, 0);
+        Road();  // riding there
+        if (MapState::IsShop() && MapState::目的地() == shop) return "";
+        GameState::送信機会話終了();
+        MapState::Arrive(shop);
+        if (front) front();
+        Drop();
+        return AtShop();
+    }
+
+    void Earn(int deru) {
+        PlayerData::SetDeru(PlayerData::Deru() + deru);
+        Drop();
+        if (!MapState::IsShop()) Road();
+    }
+    void EarnTo(int deru) {
+        if (PlayerData::Deru() < deru) Earn(deru - PlayerData::Deru());
+    }
+
+    void Buy(const std::string& item) {
+        const 店舗 shop = MapState::目的地();
+        const auto offered = ItemData::ItemList(shop);
+        ASSERT_TRUE(std::find(offered.begin(), offered.end(), item) != offered.end())
+            << item << " is not on offer at " << ToName(shop) << " at " << Main();
+        ASSERT_FALSE(ItemData::IsSoldOut(item)) << item;
+        ASSERT_FALSE(ItemData::Has::IsOverMax()) << "bag full buying " << item;
+        EarnTo(ItemData::Price(item));
+        if (ItemData::NoBuyItem(item)) {
+            Play("購入不可_" + item);
+            return;
+        }
+        Play("購入", item);
+        ItemData::Transaction(true, item);
+        Drop();
+        Play("条件達成時");
+    }
+
+    void Sell(const std::string& item) {
+        const 店舗 shop = MapState::目的地();
+        ASSERT_TRUE(ItemData::Has::Get(item)) << item;
+        ASSERT_NE(ItemData::Seller(item), shop) << item;
+        ASSERT_FALSE(ItemData::NoSellItem(item, shop)) << ToName(shop) << " will not buy " << item;
+        Play("売却", item);
+        ItemData::Transaction(false, item);
+        Drop();
+        Play("条件達成時");
+    }
+
+    // Sells whatever the shop takes, to keep the bag light.
+    void SellAll() {
+        for (const auto& item : ItemData::Has::List()) {
+            const 店舗 shop = MapState::目的地();
+            if (ItemData::InItemBox(item) && ItemData::Seller(item) != shop &&
+                !ItemData::NoSellItem(item, shop) && item != "通行証A" && item != "通行証B") {
+                Sell(item);
+            }
+        }
+    }
+
+    std::optional<std::string> Scavenge() {
+        EXPECT_EQ(MapState::目的地(), 店舗::ゴミ山);
+        if (GameState::少年ひとり()) {
+            const auto sheet = ScenarioData::SetNextScenario("スカベンジ開始");
+            EXPECT_TRUE(sheet) << "no scavenge scene for the boy alone at " << Main();
+            if (sheet) read.push_back(*ScenarioData::ReadingId());
+            ScenarioData::EndReading();
+            ItemData::Has::Set("充電器", true);
+            Drop();
+            Books();
+            return "充電器";
+        }
+        if (ScavengeState::Stock() <= 0) ScavengeState::ResetStock();  // the mountain rests meanwhile
+        EXPECT_TRUE(ScavengeState::IsEnable())
+            << ScavengeState::DisableReason().value_or("") << " at " << Main();
+        const auto item = ScavengeState::NextItem(true);
+        if (GameState::スカベンジ回数カウント中()) ScenarioData::GoToNextID("AL");
+        MapState::SetLast(店舗::ゴミ山);
+        if (!GameState::スカベンジ初回()) ScavengeState::Consume();
+        if (item) ItemData::Has::Set(*item, true);
+        Drop();
+        AtShop();
+        return item;
+    }
+
+  private:
+    void RunRows(Rows rows) {
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const auto& row = rows[i];
+            if (row.size() < 4 || !RowShown(row[3])) continue;
+            for (const auto& line : Split(row[3], "\n")) {
+                if (StartsWith(line, "アイテム：")) {
+                    const std::string w = line.substr(std::string("アイテム：").size());
+                    ItemData::Has::Set(EndsWith(w, "獲得") ? DropEnd(w, "獲得") : DropEnd(w, "なし"),
+                                       EndsWith(w, "獲得"));
+                } else if (StartsWith(line, "シナリオ：")) {
+                    const std::string id = line.substr(std::string("シナリオ：").size());
+                    if (ScenarioData::HasReadScenario(id)) continue;
+                    const auto more = SlumText::SkitWithoutOneLine(Scenario(id).skitSheet()).value_or(Rows{});
+                    rows.insert(rows.begin() + static_cast<long>(i) + 1, more.begin(), more.end());
+                    ScenarioData::additionalScenario = id;
+                }
+            }
+        }
+    }
+
+    static bool RowPart(const std::string& p) {
+        if (EndsWith(p, "未訪問")) return !GameState::訪問済み(DropEnd(p, "未訪問"));
+        if (EndsWith(p, "訪問済")) return GameState::訪問済み(DropEnd(p, "訪問済"));
+        if (EndsWith(p, "未読")) return !ScenarioData::HasReadScenario(DropEnd(p, "未読"));
+        if (EndsWith(p, "既読")) return ScenarioData::HasReadScenario(DropEnd(p, "既読"));
+        if (EndsWith(p, "未獲得")) return !ItemData::HasBought::Get(DropEnd(p, "未獲得"));
+        if (EndsWith(p, "獲得")) return ItemData::HasBought::Get(DropEnd(p, "獲得"));
+        if (EndsWith(p, "なし")) return !ItemData::Has::Get(DropEnd(p, "なし"));
+        if (EndsWith(p, "所持")) return ItemData::Has::Get(DropEnd(p, "所持"));
+        if (p == "エンドA後") return ScenarioData::HasReadEnding::PostEndA();
+        if (p == "エンドB後") return !ScenarioData::HasReadEnding::PostEndA();
+        if (StartsWith(p, "三章")) return ToName(ScenarioData::chapter()) == p;
+        return true;
+    }
+    static bool RowShown(const std::string& actions) {
+        for (const auto& line : Split(actions, "\n")) {
+            if (!StartsWith(line, "条件：")) continue;
+            const std::string rest = line.substr(std::string("条件：").size());
+            if (rest.find('|') != std::string::npos) {
+                for (const auto& p : Split(rest, "|")) {
+                    if (RowPart(p)) return true;
+                }
+                return false;
+            }
+            for (const auto& p : Split(rest, "＆")) {
+                if (!RowPart(p)) return false;
+            }
+            return true;
+        }
+        return true;
+    }
+
+    void Post(const std::string& actions) {
+        for (const auto& piece : Split(actions, "/")) {
+            if (piece.find('=') != std::string::npos) {
+                MapState::Set(piece);
+            } else if (EndsWith(piece, "売却")) {
+                ItemData::Transaction(false, DropEnd(piece, "売却"));
+            } else if (SlumText::DeruAction(piece) != 0) {
+                PlayerData::SetDeru(PlayerData::Deru() + SlumText::DeruAction(piece));
+            } else if (piece == "本屋解放チェック") {
+                if (ScenarioData::CanUnlock("BK-IF-2")) ScenarioData::UnlockNextID("BK-IF-2");
+            } else if (piece == "退店") {
+                MapState::ToRoad();
+            } else if (piece == "乗車") {
+                MapState::GoShop(店舗::自転車屋, 0);
+            } else if (piece == "到着" || piece == "到着(暗転)" || piece == "到着(眠り)") {
+                MapState::Arrive();
+            }
+            Drop();
+        }
+        if (ScenarioData::NextScene() != "スラム") return;
+        if (MapState::IsShop()) {
+            AtShop();  // an arrival, or the town reloaded at the shop after a blackout
+        } else {
+            Road();
+        }
+    }
+};
+
+struct StoryWalk : ShippedWorkbooks {
+    void SetUp() override {
+        ASSERT_FALSE(loadError) << loadError->Text();
+        engine::SetPrefs(engine::MakeMemoryPreferences());
+        engine::SetClock(std::make_unique<engine::FakeClock>());
+        engine::Random().Seed(2024);
+        BrinwickSettings::Set言語("日本語");
+        Walk::Drop();
+    }
+    Walk w;
+
+    // The shops' requests, as far as the chapter allows; each step does what the route's next scenario asks.
+    void Errands() {
+        // One errand per route and round, until a whole round moves no route any more.
+        for (int round = 0; round < 40; ++round) {
+            const auto before = ScenarioData::NextIDs();
+            for (int i = 0; i < 6; ++i) Errand(i);
+            if (ScenarioData::NextIDs() == before) return;
+        }
+    }
+    // The next step of one route (0 flower shop … 4 café, 5 all of them in turn).
+    bool Errand(int only) {
+        const 章 ch = ScenarioData::chapter();
+        const bool three = ch == 章::三章A || ch == 章::三章B || ch == 章::三章C;
+        auto next = [](const char* route) { return ScenarioData::GetNextID(route); };
+        auto visitFor = [&](const char* route, 店舗 shop) {
+            const std::string before = next(route);
+            w.Visit(shop);
+            return next(route) != before;
+        };
+        const auto pick = [&](const char* route, int index) {
+            return only == index || only == 5 ? next(route) : std::string();
+        };
+        const std::string fl = pick("FL", 0), ms = pick("MS", 1), al = pick("AL", 2), bk = pick("BK", 3),
+                          cf = pick("CF", 4);
+        if (fl == "FL-2") {
+            w.Visit(店舗::花屋);
+            for (const char* item : {"花束", "ひまわり", "バラ"}) {
+                if (next("FL") == "FL-2" && !ItemData::Has::Get(item)) w.Buy(item);
+            }
+            w.Visit(店舗::カフェ);
+            w.SellAll();
+            return true;
+        }
+        if (fl == "FL-3" || (fl == "FL-5" && three))
+            return visitFor("FL", fl == "FL-3" ? 店舗::花屋 : 店舗::カフェ);
+        if (fl == "FL-4") {
+            w.Visit(店舗::花屋);
+            if (!ItemData::Has::Get("花束")) w.Buy("花束");
+            w.Visit(店舗::カフェ);
+            w.Sell("花束");
+            return true;
+        }
+        if (fl == "FL-6") {
+            w.Visit(店舗::花屋);
+            for (const char* item : {"クローバー", "フラワーボックス"}) {
+                if (!ItemData::Has::Get(item)) w.Buy(item);
+            }
+            return true;
+        }
+        if (ms == "MS-2" && ch != 章::一章) {
+            w.Visit(店舗::ゴミ山);
+            for (int i = 0; i < 12 && !(ItemData::Has::Get("歯車") && ItemData::Has::Get("ボトル")); ++i) {
+                const auto got = w.Scavenge();
+                if (got && *got != "歯車" && *got != "ボトル" && ItemData::InItemBox(*got)) {
+                    // keep digging; sell the rest later
+                }
+                if (ItemData::Has::Count() >= 7) {
+                    w.Visit(店舗::なんでも屋);
+                    w.SellAll();
+                    w.Visit(店舗::ゴミ山);
+                }
+            }
+            w.Visit(店舗::音楽屋);
+            return true;
+        }
+        if (ms == "MS-3" || (ms == "MS-5" && three)) return visitFor("MS", 店舗::音楽屋);
+        if (ms == "MS-4") {
+            w.Visit(店舗::音楽屋);
+            if (!ItemData::Has::Get("ムジコ")) w.Buy("ムジコ");
+            w.Visit(店舗::本屋);
+            w.Sell("ムジコ");
+            return true;
+        }
+        if (ms == "MS-6") {
+            w.Visit(店舗::音楽屋);
+            for (const char* item : {"秒", "ムジコ", "カムパネ", "おんがく", "ラッパ"}) {
+                if (next("MS") == "MS-6" && !ItemData::Has::Get(item)) w.Buy(item);
+            }
+            w.Visit(店舗::カフェ);
+            w.SellAll();
+            return true;
+        }
+        if (three && (al == "AL-1-1" || al == "AL-3" || al == "AL-4" || al == "AL-6" || al == "AL-7")) {
+            const char* want = al == "AL-1-1" ? "アーム"
+                               : al == "AL-4" ? "うさぎロボ"
+                               : al == "AL-7" ? "キツネロボ"
+                                              : "";
+            w.Visit(店舗::ゴミ山);
+            for (int i = 0; i < 12 && next("AL") == al && !(*want && ItemData::Has::Get(want)); ++i) {
+                w.Scavenge();
+                if (ItemData::Has::Count() >= 7) {
+                    w.Visit(店舗::本屋);
+                    w.SellAll();
+                    w.Visit(店舗::ゴミ山);
+                }
+            }
+            if (*want) w.Visit(店舗::なんでも屋);
+            return true;
+        }
+        if (three && (al == "AL-2" || al == "AL-5")) return visitFor("AL", 店舗::なんでも屋);
+        if (bk == "BK-1" || bk == "BK-3" || (bk == "BK-5" && three)) return visitFor("BK", 店舗::本屋);
+        if (bk == "BK-2") {
+            w.Visit(店舗::本屋);
+            if (!ItemData::Has::Get("ロボ公")) w.Buy("ロボ公");
+            w.Visit(店舗::花屋);
+            w.Sell("ロボ公");
+            return true;
+        }
+        if (bk == "BK-4") {
+            w.Visit(店舗::カフェ);
+            if (!ItemData::Has::Get("タマゴ")) w.Buy("タマゴ");
+            w.Visit(店舗::本屋);
+            if (!ItemData::Has::Get("じいさん")) w.Buy("じいさん");
+            return true;
+        }
+        if (bk == "BK-6") {
+            w.Visit(店舗::本屋);
+            if (!ItemData::Has::Get("脳")) w.Buy("脳");
+            w.Visit(店舗::なんでも屋);
+            w.Sell("脳");
+            return true;
+        }
+        if (cf == "CF-2") {
+            w.EarnTo(500);
+            return visitFor("CF", 店舗::カフェ);
+        }
+        if (cf == "CF-3" || (cf == "CF-5" && three)) return visitFor("CF", 店舗::カフェ);
+        if (cf == "CF-4") {
+            w.Visit(店舗::カフェ);
+            if (!ItemData::Has::Get("カレー")) w.Buy("カレー");
+            w.Visit(店舗::音楽屋);
+            w.Sell("カレー");
+            return true;
+        }
+        if (cf == "CF-6") {
+            w.Visit(店舗::カフェ);
+            for (const char* item : {"誕生日", "カレー", "タマゴ", "ブレンド"}) {
+                if (next("CF") == "CF-6" && !ItemData::Has::Get(item)) w.Buy(item);
+            }
+            w.Visit(店舗::なんでも屋);
+            w.SellAll();
+            return true;
+        }
+        return false;
+    }
+
+    // Every encyclopaedia item that a shop offers now or the mountain yields, bought or dug once.
+    void Collect() {
+        for (const auto& item : ItemData::ItemArray()) {
+            if (!ItemData::Collection::forCollection(item) || ItemData::Collection::Get(item)) continue;
+            const 店舗 seller = ItemData::Seller(item);
+            const std::string cond = ItemData::Value(item, "購入/入手場所").value_or("");
+            if (cond == "特殊") continue;
+            if (seller == 店舗::ゴミ山) {
+                w.Visit(店舗::ゴミ山);
+                for (int i = 0; i < 20 && !ItemData::Collection::Get(item); ++i) {
+                    w.Scavenge();
+                    if (ItemData::Has::Count() >= 6) {
+                        w.Visit(店舗::なんでも屋);
+                        w.SellAll();
+                        w.Visit(店舗::ゴミ山);
+                    }
+                }
+                continue;
+            }
+            const auto offered = ItemData::ItemList(seller);
+            if (std::find(offered.begin(), offered.end(), item) == offered.end()) continue;
+            if (ItemData::Has::Count() >= 6) {
+                w.Visit(seller == 店舗::カフェ ? 店舗::本屋 : 店舗::カフェ);
+                w.SellAll();
+            }
+            w.Visit(seller);
+            w.Buy(item);
+        }
+    }
+
+    std::vector<std::string> Missing() const {
+        std::vector<std::string> out;
+        for (const auto& item : ItemData::ItemArray()) {
+            if (ItemData::Collection::forCollection(item) && !ItemData::Collection::Get(item))
+                out.push_back(item);
+        }
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(StoryWalk, EveryEndingTheAfterStoryAndTheWholeEncyclopaediaCanBeReached) {
+    // 一章: the tutorials, the first requests, a thousand Deru.
+    w.Books();
+    w.Road();
+    ASSERT_TRUE(w.Read("1章-2")) << "read: " << Joined(w.read);
+    w.Earn(30);
+    ASSERT_EQ(w.Here(), "花屋");
+    ASSERT_TRUE(w.Read("1章-4"));
+    w.Buy("バラ");
+    ASSERT_TRUE(w.Read("1章-5") && w.Read("1章-6")) << Joined(w.read);
+    w.Leave();
+    ASSERT_TRUE(w.Read("1章-8")) << Joined(w.read);
+    w.Sell("バラ");
+    ASSERT_TRUE(w.Read("1章-9"));
+    w.Leave();
+    ASSERT_TRUE(w.Read("1章-10"));
+    w.Earn(100);
+    EXPECT_TRUE(w.Read("OT-1"));
+    w.Visit(店舗::本屋);
+    EXPECT_TRUE(w.Read("OT-5"));
+    Errands();
+    w.Visit(店舗::音楽屋);
+    w.Leave();
+    w.EarnTo(1000);
+    ASSERT_EQ(Walk::Main(), "2章-2") << Joined(w.read);
+    ASSERT_EQ(ScenarioData::chapter(), 章::二章);
+
+    // 二章: the general store, Kolibe's job, the birthday, the boy alone, her memory.
+    w.Visit(店舗::ゴミ山);
+    ASSERT_TRUE(w.Read("2章-2"));
+    EXPECT_FALSE(GameState::機能有効("出る"));
+    EXPECT_EQ(w.Scavenge(), "耳ロボ");
+    ASSERT_TRUE(w.Read("2章-2-2"));
+    w.Visit(店舗::なんでも屋);
+    ASSERT_TRUE(w.Read("2章-3") && w.Read("AL-1")) << Joined(w.read);
+    w.Leave();
+    ASSERT_TRUE(w.Read("KL-1"));
+    ASSERT_TRUE(GameState::コリベミッション中());
+    w.Visit(店舗::カフェ);
+    ASSERT_TRUE(w.Read("KL-2"));
+    w.Visit(店舗::なんでも屋);
+    ASSERT_TRUE(w.Read("KL-3"));
+    w.Leave();
+    ASSERT_TRUE(w.Read("KL-3-2"));
+    w.Visit(店舗::花屋);
+    w.Sell("コリ");
+    ASSERT_TRUE(w.Read("KL-4"));
+    w.Visit(店舗::音楽屋);
+    w.Sell("コリ");
+    ASSERT_TRUE(w.Read("KL-5"));
+    Errands();
+    w.Visit(店舗::カフェ);
+    w.Leave();
+    w.EarnTo(3000);
+    w.Visit(店舗::なんでも屋);
+    ASSERT_TRUE(w.Read("KL-6")) << Joined(w.read);
+    w.Visit(店舗::カフェ);
+    ASSERT_TRUE(w.Read("OT-6")) << "leaving after Kolibe's savings, Al explains the person's pass"
+                                << Joined(w.read);
+    w.Buy("誕生日");
+    ASSERT_TRUE(w.Read("KL-7"));
+    w.Visit(店舗::ゴミ山);
+    ASSERT_TRUE(w.Read("KL-8") && w.Read("2章-4")) << Joined(w.read);
+    ASSERT_TRUE(GameState::少年ひとり());
+    w.Visit(店舗::自転車屋);
+    ASSERT_TRUE(w.Read("2章-5"));
+    w.Visit(店舗::ゴミ山);
+    EXPECT_FALSE(GameState::機能有効("出る"));
+    w.Scavenge();
+    ASSERT_TRUE(w.Read("2章-6") && w.Read("2章-7")) << Joined(w.read);
+    ASSERT_TRUE(GameState::コリベ記憶なし());
+    w.AtShop();
+    ASSERT_TRUE(w.Read("2章-8"));
+    EXPECT_FALSE(MapState::isEnable("なんでも屋"));
+    for (店舗 shop : {店舗::花屋, 店舗::音楽屋, 店舗::本屋}) w.Visit(shop);
+    ASSERT_TRUE(w.Read("SP-FL") && w.Read("SP-MS") && w.Read("SP-BK") && w.Read("2章-9")) << Joined(w.read);
+    ASSERT_TRUE(w.Read("2章-10") && w.Read("2章-11")) << Joined(w.read);
+    ASSERT_EQ(ScenarioData::chapter(), 章::三章A);
+
+    // 三章A → エンドA.
+    w.Leave();
+    ASSERT_TRUE(w.Read("3章A-2"));
+    Errands();
+    w.Visit(店舗::音楽屋);
+    w.Leave();
+    w.EarnTo(50000);
+    ASSERT_TRUE(w.Read("3章A-3")) << Joined(w.read);
+    w.Visit(店舗::なんでも屋);
+    w.SellAll();
+    w.Buy("通行証B");
+    ASSERT_TRUE(w.Read("3章A-4") && w.Read("エンドA章-1")) << Joined(w.read);
+    ASSERT_TRUE(ScenarioData::HasReadEnding::Get("エンドA"));
+
+    // 三章B → エンドB.
+    ASSERT_EQ(ScenarioData::chapter(), 章::三章B);
+    EXPECT_EQ(PlayerData::Deru(), 300000);
+    w.Visit(店舗::なんでも屋);
+    ASSERT_TRUE(w.Read("3章B-2"));
+    w.Leave();
+    w.EarnTo(500000);
+    ASSERT_TRUE(w.Read("3章B-3"));
+    Errands();
+    w.Visit(店舗::なんでも屋);
+    w.SellAll();
+    w.Buy("アトリエ");
+    ASSERT_TRUE(w.Read("3章B-4") && w.Read("エンドB章-1")) << Joined(w.read);
+
+    // 三章C: every request finished, every item collected, both passes → the epilogue.
+    ASSERT_EQ(ScenarioData::chapter(), 章::三章C);
+    w.Visit(店舗::自転車屋);
+    ASSERT_TRUE(w.Read("3章C-2"));
+    w.Visit(店舗::なんでも屋);
+    ASSERT_TRUE(w.Read("3章C-3"));
+    w.Leave();
+    ASSERT_TRUE(w.Read("3章C-4")) << Joined(w.read);
+    Errands();
+    for (const char* route : {"FL", "MS", "AL", "BK", "CF", "KL"}) {
+        EXPECT_TRUE(ShopData::MissionCompleted(route))
+            << route << " stops at " << ScenarioData::GetNextID(route);
+    }
+    Collect();
+    w.Visit(店舗::なんでも屋);
+    w.SellAll();
+    w.Buy("通行証A");
+    w.Buy("通行証B");
+    ASSERT_TRUE(w.Read("3章C-5")) << Joined(w.read);
+    ASSERT_TRUE(GameState::isEpilogue());
+    for (店舗 shop : {店舗::花屋, 店舗::音楽屋, 店舗::なんでも屋, 店舗::本屋, 店舗::カフェ, 店舗::自転車屋})
+        w.Visit(shop);
+    for (const char* id : {"EP-FL", "EP-MS", "EP-AL", "EP-BK", "EP-CF", "SP-CY-EP"})
+        EXPECT_TRUE(w.Read(id)) << id;
+    EXPECT_FALSE(MapState::isEnable("自転車屋"));
+    w.Visit(店舗::門);
+    ASSERT_TRUE(w.Read("エンドC章-1") && w.Read("エンドC章-2")) << Joined(w.read);
+    EXPECT_TRUE(GameState::クリア済み());
+    EXPECT_TRUE(GameState::HasEnded());
+    EXPECT_TRUE(ItemData::Collection::IsCompleted()) << "missing: " << Joined(Missing());
+
+    // The after-story, from the title.
+    ScenarioData::Restart(-1);
+    Walk::Drop();
+    ASSERT_TRUE(GameState::その後());
+    w.Books();
+    w.Road();
+    ASSERT_TRUE(w.Read("BtS章-1") && w.Read("BtS章-2")) << Joined(w.read);
+    for (店舗 shop : {店舗::花屋, 店舗::音楽屋, 店舗::なんでも屋, 店舗::本屋, 店舗::カフェ}) w.Visit(shop);
+    for (const char* id : {"FL-IF-1", "MS-IF-1", "AL-IF-1", "BK-IF-1", "CF-IF-1"})
+        EXPECT_TRUE(w.Read(id)) << id;
+    w.Visit(店舗::本屋);
+    w.Buy("KOLIBE");
+    w.Visit(店舗::花屋);
+    ASSERT_TRUE(w.Read("FL-IF-2")) << Joined(w.read);
+    w.Visit(店舗::なんでも屋);
+    w.Sell("KOLIBE");
+    ASSERT_TRUE(w.Read("AL-IF-2"));
+    ItemData::Has::Set("送信機", true);  // the trash drone's fever drops it once
+    w.Visit(店舗::カフェ);
+    w.Visit(店舗::音楽屋);
+    ASSERT_TRUE(w.Read("MS-IF-3")) << Joined(w.read);
+    w.Visit(店舗::ゴミ山);
+    EXPECT_EQ(w.Scavenge(), "大カップ");
+    w.Visit(店舗::カフェ);
+    ASSERT_TRUE(w.Read("CF-IF-2"));
+    w.Visit(店舗::本屋);
+    ASSERT_TRUE(w.Read("BK-IF-1") && w.Read("BK-IF-2") && w.Read("BtS章-3")) << Joined(w.read);
+    EXPECT_TRUE(GameState::BtSクリア済み());
+    EXPECT_TRUE(GameState::HasEnded());
+}
+
+// The chapter items are offered in their chapters only, from the town's first moment there.
+TEST_F(StoryWalk, ChapterItemsAreOfferedOnlyInTheirChapters) {
+    // The main scenario that is next once the chapter's opening has been read.
+    const std::vector<std::pair<章, std::string>> moments = {
+        {章::一章, "1章-10"},  {章::二章, "2章-3"},   {章::三章A, "3章A-2"},
+        {章::三章B, "3章B-2"}, {章::三章C, "3章C-2"}, {章::エンドC章, "エンドC章-1"},
+    };
+    const std::map<std::string, std::set<章>> offered = {
+        {"ステッパー", {章::三章A, 章::三章B, 章::三章C}},
+        {"ラジオ", {章::三章A, 章::三章B, 章::三章C}},
+        {"通行証A", {章::二章, 章::三章C}},
+        {"通行証B", {章::三章A, 章::三章C}},
+        {"アトリエ", {章::三章B}},
+    };
+    for (const auto& [chapter, id] : moments) {
+        ScenarioData::SetNextID(id);
+        Walk::Drop();
+        ASSERT_EQ(ScenarioData::chapter(), chapter) << id;
+        for (const auto& [item, chapters] : offered) {
+            const auto list = ItemData::ItemList(ItemData::Seller(item));
+            const bool on = std::find(list.begin(), list.end(), item) != list.end();
+            EXPECT_EQ(on, chapters.count(chapter) > 0)
+                << item << (on ? " is" : " is not") << " on offer in " << ToName(chapter);
+        }
+    }
+}
+
+TEST_F(StoryWalk, ARewriteFromTheGrownBoysChapterEndsWithHalfFinishedGoodbyes) {
+    GameState::Setクリア済み(true);
+    ScenarioData::Restart(4);
+    Walk::Drop();
+    w.Books();
+    ASSERT_TRUE(w.Read("3章C-1")) << Joined(w.read);
+    ASSERT_EQ(ScenarioData::chapter(), 章::三章C);
+    EXPECT_TRUE(GameState::IsGrownBoy());
+    w.Visit(店舗::自転車屋);
+    ASSERT_TRUE(w.Read("3章C-2"));
+    w.Visit(店舗::花屋);  // the flower shop's route begins, so it stops half-way
+    ASSERT_TRUE(w.Read("FL-1"));
+    w.Visit(店舗::なんでも屋);
+    ASSERT_TRUE(w.Read("3章C-3"));
+    w.Leave();
+    ASSERT_TRUE(w.Read("3章C-4")) << Joined(w.read);
+    w.Visit(店舗::なんでも屋);
+    w.Buy("通行証A");
+    w.Buy("通行証B");
+    ASSERT_TRUE(w.Read("3章C-5")) << Joined(w.read);
+    ASSERT_TRUE(GameState::isEpilogue());
+    // A route in the middle of a request switches to its short goodbye when the shop front comes in.
+    for (店舗 shop : {店舗::花屋, 店舗::本屋}) {
+        w.Visit(shop, [shop] { ScenarioData::GoToEnd(ToName(shop)); });
+    }
+    w.Visit(店舗::音楽屋);
+    EXPECT_TRUE(w.Read("FL-NE-1") && w.Read("BK-NE-1")) << Joined(w.read);
+    w.Visit(店舗::花屋);
+    EXPECT_EQ(std::count(w.read.begin(), w.read.end(), "FL-NE-1"), 1) << "the short goodbye plays once";
+    w.Visit(店舗::門);
+    EXPECT_FALSE(w.Read("エンドC章-1")) << "the gate waits for the bicycle shop's goodbye";
+    w.Visit(店舗::自転車屋);
+    w.Visit(店舗::門);
+    ASSERT_TRUE(w.Read("SP-CY-EP") && w.Read("エンドC章-1") && w.Read("エンドC章-2")) << Joined(w.read);
+    EXPECT_TRUE(GameState::HasEnded());
+}
