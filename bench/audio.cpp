@@ -8,6 +8,7 @@
 #include "platform/audio/Mixer.h"
 #include "platform/audio/SoundLibrary.h"
 #include "platform/audio/SoundRenderer.h"
+#include "slumride_paths.h"
 
 namespace {
 
@@ -17,7 +18,8 @@ const std::string kSoundDir = std::string(SLUMRIDE_ASSET_DIR) + "/sound";
 void BM_MixerBlock(benchmark::State& state) {
     engine::Mixer mixer;
     std::vector<float> pcm(44100 * 2);
-    for (std::size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<float>((i * 7919) % 2000) / 2000.0f - 0.5f;
+    for (std::size_t i = 0; i < pcm.size(); ++i)
+        pcm[i] = static_cast<float>((i * 7919) % 2000) / 2000.0f - 0.5f;
     auto clip = std::make_shared<engine::AudioClip>("b", 2, 44100, pcm);
     std::vector<engine::AudioSource> sources;
     for (int i = 0; i < state.range(0); ++i) {

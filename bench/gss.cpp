@@ -10,6 +10,7 @@
 #include "masterdata/GssLinearScan.h"
 #include "masterdata/GssObject.h"
 #include "masterdata/GssWorkbookLoader.h"
+#include "slumride_paths.h"
 
 namespace {
 

@@ -2,6 +2,8 @@
 # Sets up, builds and runs every test: the optimized build, then the sanitizer build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The compiler cache sees paths relative to the checkout, so a fresh clone elsewhere still hits it.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 bash scripts/setup.sh
 jobs=$(nproc)
 run_preset() {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/Log.h"
+#include "slumride_paths.h"
 
 namespace {
 
@@ -13,45 +14,57 @@ using nlohmann::json;
 
 // Reads typed fields out of one JSON object; the first mismatch is kept with its path.
 class Reader {
-public:
+  public:
     explicit Reader(std::string file) : _file(std::move(file)) {}
 
     void Field(const json& obj, const char* name, std::string& out, const std::string& path) {
         if (auto* v = Find(obj, name)) {
-            if (v->is_string()) out = v->get<std::string>();
-            else Fail(path + name, "a text");
+            if (v->is_string())
+                out = v->get<std::string>();
+            else
+                Fail(path + name, "a text");
         }
     }
     void Field(const json& obj, const char* name, int& out, const std::string& path) {
         if (auto* v = Find(obj, name)) {
-            if (v->is_number_integer()) out = v->get<int>();
-            else Fail(path + name, "a whole number");
+            if (v->is_number_integer())
+                out = v->get<int>();
+            else
+                Fail(path + name, "a whole number");
         }
     }
     void Field(const json& obj, const char* name, float& out, const std::string& path) {
         if (auto* v = Find(obj, name)) {
-            if (v->is_number()) out = v->get<float>();
-            else Fail(path + name, "a number");
+            if (v->is_number())
+                out = v->get<float>();
+            else
+                Fail(path + name, "a number");
         }
     }
     void Field(const json& obj, const char* name, bool& out, const std::string& path) {
         if (auto* v = Find(obj, name)) {
-            if (v->is_boolean()) out = v->get<bool>();
-            else Fail(path + name, "true or false");
+            if (v->is_boolean())
+                out = v->get<bool>();
+            else
+                Fail(path + name, "true or false");
         }
     }
     void Field(const json& obj, const char* name, std::vector<std::string>& out, const std::string& path) {
         List(obj, name, out, path, [&](const json& e, std::string& item, const std::string& p) {
-            if (e.is_string()) item = e.get<std::string>();
-            else Fail(p, "a text");
+            if (e.is_string())
+                item = e.get<std::string>();
+            else
+                Fail(p, "a text");
         });
     }
     // A record: calls read(object, path) when the field is there and is an object.
     void Record(const json& obj, const char* name, const std::string& path,
                 const std::function<void(const json&, const std::string&)>& read) {
         if (auto* v = Find(obj, name)) {
-            if (v->is_object()) read(*v, path + name + ".");
-            else Fail(path + name, "an object");
+            if (v->is_object())
+                read(*v, path + name + ".");
+            else
+                Fail(path + name, "an object");
         }
     }
     template <typename T, typename F>
@@ -70,7 +83,7 @@ public:
     }
     const std::string& Error() const { return _error; }
 
-private:
+  private:
     static const json* Find(const json& obj, const char* name) {
         auto it = obj.find(name);
         return it == obj.end() || it->is_null() ? nullptr : &*it;
@@ -143,19 +156,20 @@ void ReadConfig(Reader& r, const json& j, AppConfig& c) {
            [&](const json& e, AppConfig::InfoPListConfig& ip, const std::string& ep) {
                if (!e.is_object()) return r.Fail(ep, "an object");
                r.Field(e, "key", ip.key, ep + ".");
-               r.List(e, "data", ip.data, ep + ".", [&](const json& d, AppConfig::LangData& l, const std::string& dp) {
-                   if (!d.is_object()) return r.Fail(dp, "an object");
-                   r.Field(d, "lang", l.lang, dp + ".");
-                   r.Field(d, "value", l.value, dp + ".");
-               });
+               r.List(e, "data", ip.data, ep + ".",
+                      [&](const json& d, AppConfig::LangData& l, const std::string& dp) {
+                          if (!d.is_object()) return r.Fail(dp, "an object");
+                          r.Field(d, "lang", l.lang, dp + ".");
+                          r.Field(d, "value", l.value, dp + ".");
+                      });
            });
 }
 
 // The text fields of the nested records, which the debug asset may override.
 std::vector<std::string*> OverlayFields(AppConfig& c) {
-    return {&c.buildInfo.APP_DEVELOPER,   &c.buildInfo.APP_BUNDLE_ID, &c.buildInfo.APP_NAME,
-            &c.releaseInfo.APP_VERSION,   &c.releaseInfo.ANALYTICS_VERSION, &c.releaseInfo.APPSTORE_ID,
-            &c.gasInfo.GAS_URL,           &c.gasInfo.SSID_ANALYTICS,  &c.gasInfo.SSID_SUPPORT,
+    return {&c.buildInfo.APP_DEVELOPER, &c.buildInfo.APP_BUNDLE_ID,       &c.buildInfo.APP_NAME,
+            &c.releaseInfo.APP_VERSION, &c.releaseInfo.ANALYTICS_VERSION, &c.releaseInfo.APPSTORE_ID,
+            &c.gasInfo.GAS_URL,         &c.gasInfo.SSID_ANALYTICS,        &c.gasInfo.SSID_SUPPORT,
             &c.settings.settingKeyLang};
 }
 
@@ -181,11 +195,19 @@ Cache& TheCache() {
 
 }  // namespace
 
-bool AppConfig::IsRelease() { return g_isRelease; }
-void AppConfig::SetIsRelease(bool release) { g_isRelease = release; }
+bool AppConfig::IsRelease() {
+    return g_isRelease;
+}
+void AppConfig::SetIsRelease(bool release) {
+    g_isRelease = release;
+}
 
-void AppConfig::SetAssetFolder(std::string folder) { Folder() = std::move(folder); }
-const std::string& AppConfig::AssetFolder() { return Folder(); }
+void AppConfig::SetAssetFolder(std::string folder) {
+    Folder() = std::move(folder);
+}
+const std::string& AppConfig::AssetFolder() {
+    return Folder();
+}
 
 std::optional<AppConfig> AppConfig::Load(bool debug, std::string* error) {
     const std::string file = Folder() + "/" + GetFileName(debug) + ".json";

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include "slumride_paths.h"
 
 namespace engine {
 
@@ -18,8 +19,12 @@ std::filesystem::path& Root() {
 }
 }  // namespace
 
-const std::filesystem::path& AssetRoot() { return Root(); }
-void SetAssetRoot(std::filesystem::path root) { Root() = std::move(root); }
+const std::filesystem::path& AssetRoot() {
+    return Root();
+}
+void SetAssetRoot(std::filesystem::path root) {
+    Root() = std::move(root);
+}
 
 std::filesystem::path AssetPath(std::string_view relative) {
     return Root() / std::filesystem::path(std::u8string(relative.begin(), relative.end()));

@@ -17,6 +17,7 @@
 #include "platform/HeadlessDriver.h"
 #include "platform/Scene.h"
 #include "platform/Task.h"
+#include "slumride_test_paths.h"
 
 namespace {
 
@@ -115,8 +116,8 @@ TEST_F(AppCommonTest, DragThresholdByScreenDensity) {
         int setting, pixels;
     };
     const Case cases[] = {
-        {0, 10, 5},   {160, 10, 5},   {320, 10, 10}, {480, 10, 15}, {100, 10, 5},
-        {500, 10, 15},  // 15.625 truncates
+        {0, 10, 5},    {160, 10, 5},  {320, 10, 10}, {480, 10, 15},
+        {100, 10, 5},  {500, 10, 15},  // 15.625 truncates
         {160, 20, 10}, {320, 0, 5},   {-100, 10, 5}, {640, 7, 14},
     };
     for (const auto& c : cases) {
@@ -231,7 +232,8 @@ TEST_F(AppCommonTest, RebuildReplacesTheRootAndKeepsSubscribers) {
     EXPECT_EQ(RootComponents().size(), 7u);
     // One root object is left.
     int roots = 0;
-    for (auto* g : engine::SceneManager::Persistent().GetRootGameObjects()) roots += g->name() == "AppCommon" && !g->IsDestroyed();
+    for (auto* g : engine::SceneManager::Persistent().GetRootGameObjects())
+        roots += g->name() == "AppCommon" && !g->IsDestroyed();
     EXPECT_EQ(roots, 1);
 }
 
@@ -273,7 +275,8 @@ TEST(Attributes, TheRegistryAnswersInOrderOfDefinition) {
     };
     for (const auto& c : cases) EXPECT_EQ(Brinwick::Attributes::Has(c.member, c.type), c.has) << c.member;
     EXPECT_FALSE(Brinwick::Attributes::Has(Brinwick::Attributes::Find("AppConfig.IsRelease"), std::nullopt));
-    EXPECT_FALSE(Brinwick::Attributes::Has(static_cast<const Brinwick::TypeInfo*>(nullptr), AttributeType::Hide));
+    EXPECT_FALSE(
+        Brinwick::Attributes::Has(static_cast<const Brinwick::TypeInfo*>(nullptr), AttributeType::Hide));
     EXPECT_EQ(Brinwick::Attributes::Find("BrinwickSettings.SE")->attributes.at(0).value, "SE ON/OFF");
     EXPECT_EQ(Brinwick::Attributes::Find("BrinwickSettings")->attributes.at(1).value, "アプリ設定");
 }

@@ -7,6 +7,7 @@
 
 #include "app/AppTestEnvironment.h"
 #include "app/BrinwickConfig.h"
+#include "slumride_test_paths.h"
 
 namespace {
 
@@ -49,8 +50,8 @@ TEST_F(AppConfigTest, DebugAssetOverridesOnlyTheTextsItStates) {
     const AppConfig& c = AppConfig::Data();
     EXPECT_FALSE(AppConfig::LoadError());
     EXPECT_EQ(c.gasInfo.GAS_URL, "https://debug");
-    EXPECT_EQ(c.gasInfo.SSID_ANALYTICS, "sheet");      // an empty debug text does not override
-    EXPECT_EQ(c.releaseInfo.APP_VERSION_CODE, 7);      // only texts are overlaid
+    EXPECT_EQ(c.gasInfo.SSID_ANALYTICS, "sheet");          // an empty debug text does not override
+    EXPECT_EQ(c.releaseInfo.APP_VERSION_CODE, 7);          // only texts are overlaid
     EXPECT_EQ(c.settings.audio.SettingKeyBGM, "BaseBGM");  // deeper records are not
     EXPECT_EQ(c.buildInfo.APP_NAME, "Name");
     EXPECT_EQ(c.settings.dragThreshold, 12);
@@ -98,7 +99,8 @@ TEST_F(AppConfigTest, ErrorsNameTheFileAndTheField) {
     Write("AppConfig.json", R"({"settings": {"audio": {"BGMList": [{"Interval": "x"}]}}})");
     std::string why;
     EXPECT_FALSE(AppConfig::Load(false, &why));
-    EXPECT_NE(why.find("AppConfig.json: settings.audio.BGMList[0].Interval must be a whole number"), std::string::npos)
+    EXPECT_NE(why.find("AppConfig.json: settings.audio.BGMList[0].Interval must be a whole number"),
+              std::string::npos)
         << why;
 
     Write("AppConfig.json", "{ \"buildInfo\": ");

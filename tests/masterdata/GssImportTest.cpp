@@ -7,6 +7,7 @@
 #include "masterdata/GssObject.h"
 #include "masterdata/GssText.h"
 #include "platform/Log.h"
+#include "slumride_test_paths.h"
 
 namespace {
 

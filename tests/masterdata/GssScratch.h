@@ -6,6 +6,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include "slumride_test_paths.h"
 
 class GssScratchDir {
   public:

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "masterdata/GssScratch.h"
+#include "slumride_test_paths.h"
 #include "support/LoopbackHttpServer.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "masterdata/GssWorkbookLoader.h"
 #include "masterdata/LanguageManager.h"
 #include "masterdata/LocalizationData.h"
+#include "slumride_paths.h"
 
 namespace fs = std::filesystem;
 

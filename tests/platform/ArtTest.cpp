@@ -10,16 +10,19 @@
 #include "platform/Assets.h"
 #include "platform/art/ArtBook.h"
 #include "platform/art/ArtInstall.h"
+#include "platform/art/VectorCanvas.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/ui/Sprite.h"
-#include "platform/art/VectorCanvas.h"
+#include "slumride_test_paths.h"
 
 using namespace engine;
 using namespace engine::art;
 
 namespace {
 
-float Alpha(const Image& img, int x, int y) { return static_cast<float>(img.PixelRGBA(x, y) & 0xff) / 255.0f; }
+float Alpha(const Image& img, int x, int y) {
+    return static_cast<float>(img.PixelRGBA(x, y) & 0xff) / 255.0f;
+}
 
 float Ink(const Image& img) {
     float sum = 0;
@@ -77,7 +80,8 @@ TEST(ArtBookTest, DrawsDefinitionsWithPaletteGradientsEmojiAndEarlierSprites) {
         return Image(px, px, Color{1, 0, 0, 1});
     });
     std::string err;
-    ASSERT_TRUE(book.Add(R"({"palette": {"dusk": "#e07040", "ink": "#20182a"}})", "art/palette.json", err)) << err;
+    ASSERT_TRUE(book.Add(R"({"palette": {"dusk": "#e07040", "ink": "#20182a"}})", "art/palette.json", err))
+        << err;
     ASSERT_TRUE(book.Add(R"({"sprites": {
         "frames/plate": {"size": [32, 32], "border": [8, 8, 8, 8], "shapes": [
             {"type": "roundrect", "rect": [0, 0, 32, 32], "radius": 8, "fill": "dusk", "stroke": "ink", "width": 2}]},
@@ -85,15 +89,17 @@ TEST(ArtBookTest, DrawsDefinitionsWithPaletteGradientsEmojiAndEarlierSprites) {
             {"type": "sprite", "name": "frames/plate", "rect": [0, 0, 64, 64]},
             {"type": "emoji", "text": "🌹", "rect": [16, 16, 32, 32]},
             {"type": "circle", "center": [32, 32], "radius": 4, "fill": "ink/0.5"}]}
-    }})", "art/items.json", err)) << err;
+    }})",
+                         "art/items.json", err))
+        << err;
     ASSERT_EQ(book.sprites().size(), 2u);
     const ArtSprite* rose = book.Find("items/rose");
     ASSERT_NE(rose, nullptr);
     EXPECT_EQ(rose->pivot.y, 0.0f);
     EXPECT_EQ(book.Find("frames/plate")->border[2], 8.0f);
     EXPECT_EQ(emojiAsked, 1);
-    EXPECT_EQ(rose->picture.PixelRGBA(20, 20) >> 8, 0xff0000u);       // the emoji over the plate
-    EXPECT_EQ(rose->picture.PixelRGBA(32, 4) >> 8, 0xe07040u);        // the plate, scaled up
+    EXPECT_EQ(rose->picture.PixelRGBA(20, 20) >> 8, 0xff0000u);  // the emoji over the plate
+    EXPECT_EQ(rose->picture.PixelRGBA(32, 4) >> 8, 0xe07040u);   // the plate, scaled up
 }
 
 TEST(ArtBookTest, ErrorsNameTheFileTheSpriteAndTheFieldAndKeepNothingOfTheFile) {
@@ -102,8 +108,10 @@ TEST(ArtBookTest, ErrorsNameTheFileTheSpriteAndTheFieldAndKeepNothingOfTheFile) 
         const char* expect;
     };
     const Case cases[] = {
-        {R"({"sprites": {"a": {"size": [8, 8], "shapes": []}, "b": {"shapes": []}}})", "art/x.json: sprite \"b\": size: missing"},
-        {R"({"sprites": {"a": {"size": [8, 8], "shapes": [{"type": "star"}]}}})", "sprite \"a\": shapes[0].type: unknown shape \"star\""},
+        {R"({"sprites": {"a": {"size": [8, 8], "shapes": []}, "b": {"shapes": []}}})",
+         "art/x.json: sprite \"b\": size: missing"},
+        {R"({"sprites": {"a": {"size": [8, 8], "shapes": [{"type": "star"}]}}})",
+         "sprite \"a\": shapes[0].type: unknown shape \"star\""},
         {R"({"sprites": {"a": {"size": [8, 8], "shapes": [{"type": "rect", "rect": [0, 0, 8, 8], "fill": "mauve"}]}}})",
          "sprite \"a\": shapes[0].fill: unknown colour \"mauve\""},
         {R"({"sprites": {"a": {"size": [8, 8], "shapes": [{"type": "sprite", "name": "z", "rect": [0, 0, 8, 8]}]}}})",
@@ -135,7 +143,8 @@ TEST(ArtBookTest, PackingPlacesEveryPictureOnceWithoutOverlapAcrossPages) {
     for (std::size_t i = 0; i < sprites.size(); ++i) {
         const auto& p = a.placements[i];
         EXPECT_EQ(p.rect.width, sprites[i].picture.Width());
-        EXPECT_EQ(a.pages[static_cast<std::size_t>(p.page)].PixelRGBA(p.rect.x, p.rect.y), sprites[i].picture.PixelRGBA(0, 0));
+        EXPECT_EQ(a.pages[static_cast<std::size_t>(p.page)].PixelRGBA(p.rect.x, p.rect.y),
+                  sprites[i].picture.PixelRGBA(0, 0));
         for (std::size_t j = 0; j < i; ++j) {
             const auto& q = a.placements[j];
             if (q.page != p.page) continue;
@@ -175,7 +184,7 @@ TEST(ArtBookTest, FolderFilesMayUseSpritesOfLaterFilesBuildingBlocksAndMirroring
     EXPECT_TRUE(book.AddFolder("art", err)) << err;
     const ArtSprite* scene = book.Find("scene");
     ASSERT_NE(scene, nullptr);
-    EXPECT_EQ(scene->picture.PixelRGBA(1, 1) & 0xff, 0u);     // the left half, mirrored to the right
+    EXPECT_EQ(scene->picture.PixelRGBA(1, 1) & 0xff, 0u);  // the left half, mirrored to the right
     EXPECT_EQ(scene->picture.PixelRGBA(6, 1) & 0xff, 0xffu);
     EXPECT_EQ(book.Find("block"), nullptr);
     EXPECT_EQ(book.sprites().size(), 2u);

@@ -13,6 +13,7 @@
 #include "platform/audio/SoundLibrary.h"
 #include "platform/audio/SoundRenderer.h"
 #include "platform/audio/WavFile.h"
+#include "slumride_paths.h"
 
 namespace {
 
@@ -43,11 +44,21 @@ TEST(SoundDefinition, SequencerLaysOutHoldsLengthsChordsAndCycles) {
         float midi, velocity;
     };
     const std::vector<Want> want = {
-        {0, 0, 3, 60, 0.8f}, {1, 0, 1, 36, 0.8f},   {1, 2, 1, 36, 0.45f}, {0, 4, 3, 64, 0.8f},
-        {0, 4, 3, 67, 0.8f}, {1, 4, 1, 36, 0.8f},   {1, 6, 1, 36, 0.45f}, {0, 7, 1, 58, 1.0f},
+        {0, 0, 3, 60, 0.8f},
+        {1, 0, 1, 36, 0.8f},
+        {1, 2, 1, 36, 0.45f},
+        {0, 4, 3, 64, 0.8f},
+        {0, 4, 3, 67, 0.8f},
+        {1, 4, 1, 36, 0.8f},
+        {1, 6, 1, 36, 0.45f},
+        {0, 7, 1, 58, 1.0f},
         // second section: 2 steps, twice, transposed (drum hits keep their pitch); "X" cycles
-        {0, 8, 2, 62, 0.8f}, {1, 8, 1, 36, 1.0f},   {1, 9, 1, 36, 1.0f},  {0, 10, 2, 62, 0.8f},
-        {1, 10, 1, 36, 1.0f}, {1, 11, 1, 36, 1.0f},
+        {0, 8, 2, 62, 0.8f},
+        {1, 8, 1, 36, 1.0f},
+        {1, 9, 1, 36, 1.0f},
+        {0, 10, 2, 62, 0.8f},
+        {1, 10, 1, 36, 1.0f},
+        {1, 11, 1, 36, 1.0f},
     };
     ASSERT_EQ(d.events.size(), want.size());
     for (std::size_t i = 0; i < want.size(); ++i) {
@@ -69,9 +80,12 @@ TEST(SoundDefinition, ErrorsNameTheFileAndThePlace) {
     };
     const Case cases[] = {
         {R"({"song": [{"a": "C4"}]})", "song[0]: no instrument \"a\""},
-        {R"({"instruments": {"a": {"layers": [{}]}}, "song": [{"a": "C4 H4"}]})", "token 2: unknown note \"H4\""},
-        {R"({"instruments": {"a": {"layers": [{"wave": "sqare"}]}}, "song": [{"a": "C4"}]})", "instruments.a.layers[0].wave"},
-        {R"({"instruments": {"a": {"use": "nope"}}, "song": [{"a": "C4"}]})", "no instrument preset \"nope\""},
+        {R"({"instruments": {"a": {"layers": [{}]}}, "song": [{"a": "C4 H4"}]})",
+         "token 2: unknown note \"H4\""},
+        {R"({"instruments": {"a": {"layers": [{"wave": "sqare"}]}}, "song": [{"a": "C4"}]})",
+         "instruments.a.layers[0].wave"},
+        {R"({"instruments": {"a": {"use": "nope"}}, "song": [{"a": "C4"}]})",
+         "no instrument preset \"nope\""},
         {R"({"tempo": "fast", "song": []})", "top.tempo: expected a number"},
         {R"({"temp": 100})", "unknown key \"temp\""},
         {R"({"instruments": {"a": {"layers": [{}]}}, "song": [{"a": "C4*0"}]})", "bad length"},
@@ -96,7 +110,8 @@ TEST(SoundDefinition, NoteNames) {
     EXPECT_EQ(engine::synth::ParseNoteName("F#3"), 54);
     EXPECT_EQ(engine::synth::ParseNoteName("Bb2"), 46);
     EXPECT_EQ(engine::synth::ParseNoteName("C-1"), 0);
-    for (const char* bad : {"", "H2", "C", "C44", "x", "C#"}) EXPECT_EQ(engine::synth::ParseNoteName(bad), -1) << bad;
+    for (const char* bad : {"", "H2", "C", "C44", "x", "C#"})
+        EXPECT_EQ(engine::synth::ParseNoteName(bad), -1) << bad;
 }
 
 // The two riding loops are one piece: same notes on the same steps, lengths in the ratio of the
@@ -125,12 +140,25 @@ TEST(SoundLibrary, TempoPairIsOnePieceAtTwoTempos) {
 // Every sound the game asks for by name exists, renders, is heard and never clips; music loops
 // without a jump at its seam.
 TEST(SoundLibrary, EveryNamedClipRendersAudibleWithoutClipping) {
-    const std::vector<std::string> music = {"Main_inst",     "Main_vocal",   "Going_Loop_bpm205",
+    const std::vector<std::string> music = {"Main_inst",         "Main_vocal",    "Going_Loop_bpm205",
                                             "Going_Loop_bpm225", "Shopping_loop", "Scavenge"};
-    const std::vector<std::string> effects = {
-        "ボタン押下", "ボタン押下_紙", "ボタン押下_ドローン", "キャンセルボタン", "所持金増減", "ベル音1回",
-        "ベル音2回", "スキップ表現", "イベントアイテム獲得", "スカベンジ終了", "ゴミ山1", "ゴミ山2",
-        "ゴミ山3", "スカベンジ_ジングル", "空き缶タップ", "ミニロボタップ", "送信機タップ"};
+    const std::vector<std::string> effects = {"ボタン押下",
+                                              "ボタン押下_紙",
+                                              "ボタン押下_ドローン",
+                                              "キャンセルボタン",
+                                              "所持金増減",
+                                              "ベル音1回",
+                                              "ベル音2回",
+                                              "スキップ表現",
+                                              "イベントアイテム獲得",
+                                              "スカベンジ終了",
+                                              "ゴミ山1",
+                                              "ゴミ山2",
+                                              "ゴミ山3",
+                                              "スカベンジ_ジングル",
+                                              "空き缶タップ",
+                                              "ミニロボタップ",
+                                              "送信機タップ"};
     auto lib = SoundLibrary::Load(kSoundDir);
     lib->PrepareAll();
     lib->WaitForRendering();
@@ -153,7 +181,8 @@ TEST(SoundLibrary, EveryNamedClipRendersAudibleWithoutClipping) {
             const float* d = clip->Data();
             const std::int64_t n = clip->Frames();
             float steepest = 0.0f;
-            for (std::int64_t i = 1; i < n; ++i) steepest = std::max(steepest, std::fabs(d[2 * i] - d[2 * (i - 1)]));
+            for (std::int64_t i = 1; i < n; ++i)
+                steepest = std::max(steepest, std::fabs(d[2 * i] - d[2 * (i - 1)]));
             EXPECT_LE(std::fabs(d[0] - d[2 * (n - 1)]), steepest);
         } else {
             EXPECT_LT(clip->LengthSeconds(), 7.0);
@@ -165,9 +194,11 @@ TEST(SoundLibrary, EveryNamedClipRendersAudibleWithoutClipping) {
 TEST(SoundLibrary, MusicIsReadyToPlaceAtOnceAndEffectsOnRequest) {
     engine::synth::InstrumentPresets presets;
     auto defs = ParseSoundFile("m.json", R"({"kind": "music", "tempo": 120, "steps": 1,
-        "instruments": {"a": {"layers": [{"wave": "triangle"}]}}, "song": [{"a": "A3*4"}]})", presets);
+        "instruments": {"a": {"layers": [{"wave": "triangle"}]}}, "song": [{"a": "A3*4"}]})",
+                               presets);
     auto fx = ParseSoundFile("fx.json", R"({"instruments": {"a": {"layers": [{"wave": "sine",
-        "env": {"s": 0, "d": 0.05}}]}}, "song": [{"a": "A5"}]})", presets);
+        "env": {"s": 0, "d": 0.05}}]}}, "song": [{"a": "A5"}]})",
+                             presets);
     defs.push_back(fx.at(0));
     SoundLibrary lib(std::move(defs), 44100);
     auto music = lib.Clip("m");
@@ -200,8 +231,8 @@ TEST(WavFile, WritesPlayablePcm) {
     ASSERT_EQ(b.size(), 44u + 8u);
     EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
     EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 12), "WAVE");
-    EXPECT_EQ(b[22], 2);                                          // channels
-    EXPECT_EQ(b[24] | (b[25] << 8) | (b[26] << 16), 44100);       // rate
+    EXPECT_EQ(b[22], 2);                                                // channels
+    EXPECT_EQ(b[24] | (b[25] << 8) | (b[26] << 16), 44100);             // rate
     EXPECT_EQ(static_cast<std::int16_t>(b[46] | (b[47] << 8)), 16384);  // 0.5
     EXPECT_EQ(static_cast<std::int16_t>(b[50] | (b[51] << 8)), 32767);  // 1.0
 }

@@ -12,7 +12,9 @@ enum class Mood { Calm, Busy, Angry };
 
 // An enumeration with its own name conversion, as the game's are.
 enum class Shop { 花屋, 八百屋 };
-inline std::string_view ToName(Shop s) { return s == Shop::花屋 ? "花屋" : "八百屋"; }
+inline std::string_view ToName(Shop s) {
+    return s == Shop::花屋 ? "花屋" : "八百屋";
+}
 
 // A value written as one text: an asset name that must not be empty or hold spaces.
 struct SpriteName {
@@ -28,7 +30,7 @@ struct Range {
 class Probe;
 
 class Fields : public engine::ComponentT<Fields> {
-public:
+  public:
     bool flag = false;
     int count = 0;
     float speed = 0;
@@ -53,7 +55,7 @@ public:
 
 // Records its lifecycle calls, shared by every probe of a test.
 class Probe : public engine::ComponentT<Probe> {
-public:
+  public:
     std::string id;
     Fields* peer = nullptr;
     static std::vector<std::string>& log() {
@@ -67,14 +69,17 @@ public:
 
 // A derived probe: component references typed by a base accept it.
 class LoudProbe : public engine::ComponentT<LoudProbe, Probe> {
-public:
+  public:
     int volume = 0;
     SLUMRIDE_FIELDS(&LoudProbe::volume)
 };
 
 inline void RegisterTestComponents() {
     engine::RegisterEnum<Mood>("Mood", {{"Calm", Mood::Calm}, {"Busy", Mood::Busy}, {"Angry", Mood::Angry}});
-    engine::RegisterStruct<Range>("Range").Field("min", &Range::min).Field("max", &Range::max).Field("marker", &Range::marker);
+    engine::RegisterStruct<Range>("Range")
+        .Field("min", &Range::min)
+        .Field("max", &Range::max)
+        .Field("marker", &Range::marker);
     engine::RegisterEnumByToName<Shop>("Shop", 2);
     engine::RegisterTextValue<SpriteName>(
         "SpriteName",
@@ -118,11 +123,14 @@ inline void RegisterTestComponents() {
 
 #include "platform/Assets.h"
 #include "platform/scenefile/SceneFile.h"
+#include "slumride_test_paths.h"
 
 namespace sftest {
 
 // The test asset folder (scenes/ and prefabs/ for these tests only).
-inline std::string TestAssets() { return std::string(SLUMRIDE_TEST_DIR) + "/platform/scenefiles"; }
+inline std::string TestAssets() {
+    return std::string(SLUMRIDE_TEST_DIR) + "/platform/scenefiles";
+}
 
 struct Built {
     std::vector<std::unique_ptr<engine::GameObject>> roots;
@@ -132,7 +140,8 @@ struct Built {
         size_t slash = path.find('/');
         std::string_view head = path.substr(0, slash);
         for (auto& r : roots)
-            if (r->name() == head) return slash == std::string_view::npos ? r.get() : r->Find(path.substr(slash + 1));
+            if (r->name() == head)
+                return slash == std::string_view::npos ? r.get() : r->Find(path.substr(slash + 1));
         return nullptr;
     }
 };

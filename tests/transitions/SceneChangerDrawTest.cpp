@@ -11,6 +11,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UiSystem.h"
+#include "slumride_test_paths.h"
 #include "support/OffscreenDevice.h"
 #include "transitions/MekuriSwitcher.h"
 #include "transitions/SceneChanger.h"

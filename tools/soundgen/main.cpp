@@ -9,6 +9,7 @@
 #include "platform/audio/SoundDefinition.h"
 #include "platform/audio/SoundLibrary.h"
 #include "platform/audio/WavFile.h"
+#include "slumride_paths.h"
 
 int main(int argc, char** argv) {
     std::string assets = std::string(SLUMRIDE_ASSET_DIR) + "/sound";
@@ -39,7 +40,8 @@ int main(int argc, char** argv) {
     }
     if (names.empty()) names = lib->Names();
     if (listOnly) {
-        for (const auto& n : lib->Names()) std::printf("%s\t%s\n", n.c_str(), lib->IsMusic(n) ? "music" : "effect");
+        for (const auto& n : lib->Names())
+            std::printf("%s\t%s\n", n.c_str(), lib->IsMusic(n) ? "music" : "effect");
         return 0;
     }
     std::error_code ec;
@@ -55,7 +57,8 @@ int main(int argc, char** argv) {
         const auto t0 = std::chrono::steady_clock::now();
         auto clip = lib->Clip(n);
         lib->WaitForRendering();
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         std::string error;
         const std::string path = out + "/" + n + ".wav";
         if (!engine::WriteWav(*clip, path, &error)) {
@@ -63,7 +66,8 @@ int main(int argc, char** argv) {
             ++failures;
             continue;
         }
-        std::printf("%-24s %8.3f %7.3f %7.3f %9.1f\n", n.c_str(), clip->LengthSeconds(), clip->Peak(), clip->Rms(), ms);
+        std::printf("%-24s %8.3f %7.3f %7.3f %9.1f\n", n.c_str(), clip->LengthSeconds(), clip->Peak(),
+                    clip->Rms(), ms);
     }
     return failures == 0 ? 0 : 1;
 }
