@@ -52,23 +52,15 @@ void CheckSheets(const GssWorkbookFiles& files, std::vector<GssLintFinding>& out
                            "translations for \"" + t.code + "\", which the build does not offer"});
 }
 
-void CheckReferences(const GssObject& workbook, const LocalizationData& loc,
+// Reported at the cell that holds the formula: that is the cell the author has to change.
+void CheckReferences(const GssObject& workbook, const GssImportReport& report, const LocalizationData& loc,
                      std::vector<GssLintFinding>& out) {
-    for (const auto& [name, table] : workbook.SheetDic()) {
-        for (int r = 0; r < table.RowCount(); ++r) {
-            const auto& row = table.Rows()[r];
-            for (std::size_t c = 0; c < row.size(); ++c) {
-                if (!LocalizationData::IsKey(row[c])) continue;
-                const std::string ref = row[c].substr(LocalizationData::kPrefix.size());
-                if (loc.HasReference(ref)) continue;
-                const auto [sheet, cell] = SplitReference(ref);
-                const std::string column =
-                    c < table.TitleList().size() ? table.TitleList()[c] : std::string();
-                out.push_back({Severity::Error, workbook.AssetName(), sheet, cell,
-                               "a formula in table " + name + " (row " + std::to_string(r + 1) + ", column " +
-                                   column + ") names " + cell + ", which holds no translatable text"});
-            }
-        }
+    std::set<std::pair<std::string, std::string>> seen;  // a sheet listed twice is imported twice
+    for (const auto& f : report.formulas) {
+        if (loc.HasReference(f.target) || !seen.emplace(f.sheet, f.cell).second) continue;
+        const auto [sheet, cell] = SplitReference(f.target);
+        out.push_back({Severity::Error, workbook.AssetName(), f.sheet, f.cell,
+                       "the formula =" + cell + " names " + f.target + ", which holds no translatable text"});
     }
 }
 
@@ -96,14 +88,18 @@ std::vector<GssLintFinding> GssLint::Check(const GssMasterData& data) {
             // The U+2500 warning is reported per cell by CheckSheets.
             if (f.kind == GssImportFinding::Kind::Warning && f.message.find("U+2500") != std::string::npos)
                 continue;
+            std::string message = f.message;
+            if (f.cell.empty() && message.ends_with("has already been added."))
+                message +=
+                    " The sheet is listed more than once in SHEET_LIST of " + files.dir + "/settings.json.";
             out.push_back({f.kind == GssImportFinding::Kind::Error ? Severity::Error : Severity::Warning, wb,
-                           f.sheet, f.cell, f.message});
+                           f.sheet, f.cell, std::move(message)});
         }
         CheckSheets(files, out);
         for (const auto& s : files.sheets)
             if (s.rows.empty())
                 out.push_back({Severity::Warning, wb, s.sheet, "", "empty sheet file: no table"});
-        if (data.localization) CheckReferences(*files.workbook, *data.localization, out);
+        if (data.localization) CheckReferences(*files.workbook, data.reports[i], *data.localization, out);
     }
     for (const auto& f : data.translationFindings) {
         const auto [sheet, cell] = SplitReference(f.reference);

@@ -17,6 +17,13 @@ struct Block {
     std::string name;
     std::vector<std::string> titles;
     std::vector<GssTable::Row> rows;
+    int column0 = 0;  // the sheet column (0-based) of the block's first column
+    int row0 = 1;     // the sheet row (1-based) of rows[0]
+};
+
+struct Section {
+    GssTable table;
+    std::string cell;  // where its name stands
 };
 
 GssTable::Row SubRow(const GssTable::Row& row, int start, int count) {
@@ -34,14 +41,16 @@ GssTable::Row TakeCells(GssTable::Row& row, int start, int count) {
 }
 
 // Section split of one block on its column `col`.
-void SplitSections(Block&& block, int col, int skipLines, int titleLines, std::vector<GssTable>& out) {
+void SplitSections(Block&& block, int col, int skipLines, int titleLines, std::vector<Section>& out) {
     auto& rows = block.rows;
     const int n = static_cast<int>(rows.size());
     std::vector<std::string> names;
+    std::vector<int> nameRows;
     std::unordered_map<std::string, int> firstRow;
     for (int i = 0; i < n; ++i) {
         if (col >= static_cast<int>(rows[i].size()) || rows[i][col].empty()) continue;
         names.push_back(rows[i][col]);
+        nameRows.push_back(i);
         firstRow.emplace(rows[i][col], i);
     }
     struct Span {
@@ -61,7 +70,8 @@ void SplitSections(Block&& block, int col, int skipLines, int titleLines, std::v
         std::vector<GssTable::Row> part;
         for (int r = spans[k].start; r <= spans[k].end; ++r)
             part.push_back(--uses[r] == 0 ? std::move(rows[r]) : rows[r]);
-        out.emplace_back(block.name + "/" + names[k], block.titles, std::move(part), titleLines);
+        out.push_back({GssTable(block.name + "/" + names[k], block.titles, std::move(part), titleLines),
+                       ExcelColumn(block.column0 + col) + std::to_string(block.row0 + nameRows[k])});
     }
 }
 
@@ -164,6 +174,9 @@ void GssObject::ImportSheet(const std::string& sheet, const std::vector<std::str
             std::string& cell = kept[j][c];
             if (cell[0] == '=') {
                 std::erase(cell, '=');
+                report.formulas.push_back(
+                    {sheet, ExcelColumn(skipLeft + static_cast<int>(c)) + std::to_string(j + skipRows + 1),
+                     sheet + "/" + cell});
                 cell = "[refs]" + sheet + "/" + cell;
                 continue;
             }
@@ -189,33 +202,42 @@ void GssObject::ImportSheet(const std::string& sheet, const std::vector<std::str
             const int width = std::min(SPLIT_ROWS, n - s);
             Block b{sheet + "/" + (s < static_cast<int>(blockNames.size()) ? blockNames[s] : std::string()),
                     SubRow(titles, s, width),
-                    {}};
+                    {},
+                    skipLeft + s,
+                    skipRows + titleLines + 1};
             b.rows.reserve(data.size());
             for (auto& row : data) b.rows.push_back(TakeCells(row, s, width));
             blocks.push_back(std::move(b));
         }
     } else {
-        blocks.push_back(Block{sheet, std::move(titles), std::move(data)});
+        blocks.push_back(
+            Block{sheet, std::move(titles), std::move(data), skipLeft, skipRows + titleLines + 1});
     }
 
     for (auto& b : blocks) {
         if (SPLIT_COLUMN < 0) {
+            // A block's name stands in the sheet's first kept row; a whole sheet's name in SHEET_LIST.
+            const std::string cell =
+                SPLIT_ROWS > 0
+                    ? ExcelColumn(b.column0) + std::to_string(CELL_RANGE.skipTop() + SKIP_LINES + 1)
+                    : std::string();
             AddTable(GssTable(std::move(b.name), std::move(b.titles), std::move(b.rows), TITLE_LINES), sheet,
-                     report);
+                     cell, report);
             continue;
         }
-        std::vector<GssTable> sections;
+        std::vector<Section> sections;
         SplitSections(std::move(b), SPLIT_COLUMN, SPLIT_COL_SKIP_LINES, TITLE_LINES, sections);
-        for (auto& s : sections) AddTable(std::move(s), sheet, report);
+        for (auto& s : sections) AddTable(std::move(s.table), sheet, s.cell, report);
     }
 }
 
-void GssObject::AddTable(GssTable table, const std::string& sheet, GssImportReport& report) {
+void GssObject::AddTable(GssTable table, const std::string& sheet, const std::string& cell,
+                         GssImportReport& report) {
     std::string name = table.Name();
     if (_sheetDic.TryAdd(name, std::move(table))) return;
     std::string msg = "Key " + name + " has already been added.";
     engine::LogError(msg);
-    report.findings.push_back({GssImportFinding::Kind::Error, sheet, {}, std::move(msg)});
+    report.findings.push_back({GssImportFinding::Kind::Error, sheet, cell, std::move(msg)});
 }
 
 void GssObject::WriteExportFile(const std::string& sheet,

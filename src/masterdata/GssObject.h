@@ -24,9 +24,17 @@ struct GssTranslationEntry {
     std::string text;
 };
 
+// A translatable cell holding a formula: where it stands and the cell it names ("UIテキスト/C12").
+struct GssFormulaCell {
+    std::string sheet;
+    std::string cell;
+    std::string target;
+};
+
 struct GssImportReport {
     bool imported = false;
     std::vector<GssImportFinding> findings;
+    std::vector<GssFormulaCell> formulas;
     std::vector<GssTranslationEntry> exports;
     bool HasErrors() const;
 };
@@ -79,7 +87,8 @@ class GssObject {
   private:
     void ImportSheet(const std::string& sheet, const std::vector<std::string_view>& lines,
                      GssImportReport& report);
-    void AddTable(GssTable table, const std::string& sheet, GssImportReport& report);
+    // `cell`: where the table's name stands in the sheet, for the report of a repeated name.
+    void AddTable(GssTable table, const std::string& sheet, const std::string& cell, GssImportReport& report);
     void WriteExportFile(const std::string& sheet, const std::vector<GssTranslationEntry>& entries) const;
 
     std::string _assetName;

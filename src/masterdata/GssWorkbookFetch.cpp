@@ -40,10 +40,32 @@ std::optional<GssLoadError> GssWorkbookFetch::Fetch(const std::string& workbookD
     for (const auto& sheet : sheets)
         if (!rows.count(sheet))
             return GssLoadError{endpoint, 0, "no rows for sheet \"" + sheet + "\"; no file was changed"};
+
+    // The whole workbook is checked in memory first: the files are replaced only when all of it imports,
+    // so a download the game could not read never takes the place of good sheet files.
+    GssWorkbookFiles fresh;
+    fresh.dir = workbookDir;
+    fresh.workbook = std::make_shared<GssObject>(settings);
     for (const auto& sheet : sheets) {
-        if (auto err = GssWorkbookFiles::WriteSheet(workbookDir, sheet, rows[sheet])) return err;
-        ++out.sheetsWritten;
+        const auto& sheetRows = rows[sheet];
+        for (std::size_t r = 0; r < sheetRows.size(); ++r)
+            if (GssText::FindInvalidUtf8(sheetRows[r]) != std::string::npos)
+                return GssLoadError{endpoint, 0,
+                                    "sheet \"" + sheet + "\", row " + std::to_string(r + 1) +
+                                        ": not valid UTF-8; no file was changed"};
+        fresh.sheets.push_back({sheet, GssWorkbookFiles::SheetFilePath(workbookDir, sheet), sheetRows});
     }
+    const GssImportReport trial = fresh.workbook->SetGss(fresh.DownloadText());
+    for (const auto& f : trial.findings)
+        if (f.kind == GssImportFinding::Kind::Error)
+            return GssLoadError{endpoint, 0,
+                                "sheet \"" + f.sheet + "\"" + (f.cell.empty() ? "" : ", " + f.cell) +
+                                    " does not import: " + f.message + "; no file was changed"};
+
+    std::vector<std::pair<std::string, std::vector<std::string>>> toWrite;
+    for (const auto& sheet : sheets) toWrite.emplace_back(sheet, rows[sheet]);
+    if (auto err = GssWorkbookFiles::WriteSheets(workbookDir, toWrite)) return err;
+    out.sheetsWritten = toWrite.size();
 
     GssWorkbookFiles files;
     if (auto err = GssWorkbookFiles::Read(workbookDir, files)) return err;

@@ -252,3 +252,33 @@ std::optional<GssLoadError> GssWorkbookFiles::WriteSheet(const std::string& dir,
     if (ec) return GssLoadError{file, 0, "cannot be replaced: " + ec.message()};
     return std::nullopt;
 }
+
+std::optional<GssLoadError> GssWorkbookFiles::WriteSheets(
+    const std::string& dir, const std::vector<std::pair<std::string, std::vector<std::string>>>& sheets) {
+    std::vector<std::pair<std::string, std::string>> written;  // temporary file, final file
+    auto removeTemporaries = [&] {
+        std::error_code ec;
+        for (const auto& w : written) fs::remove(w.first, ec);
+    };
+    for (const auto& [sheet, rows] : sheets) {
+        const std::string file = SheetFilePath(dir, sheet);
+        const std::string tmp = file + ".tmp";
+        written.emplace_back(tmp, file);
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        for (const auto& r : rows) out << r << '\n';
+        out.flush();
+        if (!out) {
+            removeTemporaries();
+            return GssLoadError{tmp, 0, "cannot be written; no file was changed"};
+        }
+    }
+    for (const auto& [tmp, file] : written) {
+        std::error_code ec;
+        fs::rename(tmp, file, ec);
+        if (ec) {
+            removeTemporaries();
+            return GssLoadError{file, 0, "cannot be replaced: " + ec.message()};
+        }
+    }
+    return std::nullopt;
+}

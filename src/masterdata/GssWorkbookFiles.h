@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class GssObject;
@@ -58,5 +59,9 @@ class GssWorkbookFiles {
     // Writes rows as <dir>/<sheet>.tsv, replacing the file only once it is completely written.
     static std::optional<GssLoadError> WriteSheet(const std::string& dir, const std::string& sheet,
                                                   const std::vector<std::string>& rows);
+    // Writes every sheet to a temporary name first and renames them into place only when all are
+    // written, so a failure leaves the old files (a failed write removes its temporary files).
+    static std::optional<GssLoadError> WriteSheets(
+        const std::string& dir, const std::vector<std::pair<std::string, std::vector<std::string>>>& sheets);
     static std::string SheetFilePath(const std::string& dir, const std::string& sheet);
 };

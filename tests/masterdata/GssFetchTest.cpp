@@ -166,4 +166,21 @@ TEST_F(Fetch, FetchToolWritesOneFilePerSheetAndImportsThemAsTheGameDoes) {
     ASSERT_TRUE(err);
     EXPECT_NE(err->message.find("少年/一言"), std::string::npos);
     EXPECT_EQ(dir.Read("W/UI.tsv"), "Key\tテキスト\na\t一<br>二\n");
+
+    // A download that would not import (bytes that are not UTF-8 in the second sheet) is refused before
+    // any file is replaced, so the game still starts on the old files.
+    server.Serve(
+        "/exec",
+        {200, "UI\tKey\tテキスト\t\nUI\ta\tnew\t\n少年/一言\tID\tテキスト\t\n少年/一言\t1\t\xff\xfe\t\n"});
+    err = GssWorkbookFetch::Fetch(dir.Path("W"), "", result, 10);
+    ASSERT_TRUE(err);
+    EXPECT_NE(err->Text().find("sheet \"少年/一言\", row 2: not valid UTF-8; no file was changed"),
+              std::string::npos)
+        << err->Text();
+    EXPECT_EQ(dir.Read("W/UI.tsv"), "Key\tテキスト\na\t一<br>二\n");
+    EXPECT_EQ(dir.Read("W/少年%2F一言.tsv"), "ID\tテキスト\n1\tやあ\n");
+    GssMasterData again;
+    EXPECT_FALSE(GssWorkbookLoader::Load(dir.root.string(), {"W"}, again));
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path("W")))
+        EXPECT_NE(e.path().extension(), ".tmp") << e.path();
 }

@@ -122,6 +122,29 @@ TEST(GssImport, BlocksThenSectionsNameTablesSheetBlockSection) {
     EXPECT_EQ(r.exports[0].text, "やあ。\nいい天気だね");
     EXPECT_EQ(r.exports[1].text, "｢そうね｣");
     EXPECT_FALSE(r.HasErrors());
+    // The formula is reported where it stands, with the cell it names.
+    ASSERT_EQ(r.formulas.size(), 1u);
+    EXPECT_EQ(r.formulas[0].cell, "C6");
+    EXPECT_EQ(r.formulas[0].target, "会話/C3");
+}
+
+TEST(GssImport, RepeatedSectionOrBlockNameIsReportedAtTheCellThatRepeatsIt) {
+    LogCapture log;
+    GssObject sections;
+    sections.SHEET_LIST = "数値データ";
+    sections.SPLIT_COLUMN = 0;
+    auto r = sections.SetGss(Dl("数値データ", {"種類\tKey", "一章\ta", "二章\tb", "一章\tc"}));
+    ASSERT_TRUE(r.HasErrors());
+    EXPECT_EQ(r.findings.back().cell, "A4");
+
+    GssObject blocks;
+    blocks.SHEET_LIST = "S";
+    blocks.SPLIT_ROWS = 2;
+    blocks.TITLE_LINES = 2;
+    blocks.SKIP_LINES = 1;
+    r = blocks.SetGss(Dl("S", {"skipped", "X\t\tX\t", "ID\tA\tID\tB", "1\ta\t2\tb"}));
+    ASSERT_TRUE(r.HasErrors());
+    EXPECT_EQ(r.findings.back().cell, "C2");
 }
 
 TEST(GssImport, TranslatableCellsBecomeReferencesAtTheirSpreadsheetAddress) {

@@ -156,13 +156,13 @@ TEST_F(Scratch, LintNamesWorkbookSheetAndCellOfEveryFinding) {
     const auto findings = GssLint::CheckDir(root.string());
     for (const auto& f : findings) got.push_back(f.Text());
     const std::vector<std::string> want = {
-        "error: W / UI: Key UI has already been added.",
+        "error: W / UI: Key UI has already been added. The sheet is listed more than once in SHEET_LIST of " +
+            Path("W") + "/settings.json.",
         "warning: W / UI / B2: box-drawing '─' (U+2500) may be drawn vertically; use the dash '—' (U+2014)",
         "warning: W / UI / row 3: has 1 cells, the first row 2",
         "warning: W / Old.tsv: sheet file not listed in SHEET_LIST; it is not imported",
         "warning: W / UI: translations for \"fr\", which the build does not offer",
-        "error: W / UI / B9: a formula in table UI (row 3, column テキスト) names B9, which holds no "
-        "translatable text",
+        "error: W / UI / B4: the formula =B9 names UI/B9, which holds no translatable text",
         "warning: W / UI / B2: stale translation [en]: the Japanese text of UI/B2 changed since this "
         "translation was made (" +
             Path("W/lang/en/UI.tsv") + ":2)",
