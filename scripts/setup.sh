@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libfontconfig-dev
   fonts-noto-cjk fonts-noto-color-emoji fonts-dejavu-core
-  xvfb xauth clang-format
+  xvfb xauth clang-format python3
 )
 missing=()
 for p in "${packages[@]}"; do

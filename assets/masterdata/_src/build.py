@@ -8,7 +8,7 @@ story: every listed scenario has its sheet, every condition and action word is k
 exists. Run it after editing a source; it rewrites the generated workbooks completely.
 
     python3 assets/masterdata/_src/build.py          # build and check
-    python3 assets/masterdata/_src/build.py --check  # check only
+    python3 assets/masterdata/_src/build.py --check  # check, and fail if a generated file is out of date
 """
 import json
 import os
@@ -25,6 +25,59 @@ SEP = " || "
 def fail(msg):
     print("build.py: " + msg, file=sys.stderr)
     sys.exit(1)
+
+
+class Output:
+    """Every generated file, kept in memory until the end: written in one go, or compared with what is
+    checked in (a workbook folder is owned whole: files in it that the sources no longer make go too)."""
+
+    def __init__(self):
+        self.files = OrderedDict()  # path relative to OUT -> text
+        self.owned_dirs = []
+
+    def add(self, rel, text):
+        self.files[rel.replace(os.sep, "/")] = text
+
+    def own(self, rel_dir):
+        self.owned_dirs.append(rel_dir)
+
+    def _stale(self):
+        stale = []
+        for d in self.owned_dirs:
+            for root, _dirs, files in os.walk(os.path.join(OUT, d)):
+                for f in files:
+                    rel = os.path.relpath(os.path.join(root, f), OUT).replace(os.sep, "/")
+                    if rel not in self.files:
+                        stale.append(rel)
+        return sorted(stale)
+
+    def differences(self):
+        out = []
+        for rel, text in self.files.items():
+            path = os.path.join(OUT, rel)
+            if not os.path.exists(path):
+                out.append(rel + " (missing)")
+                continue
+            with open(path, encoding="utf-8", newline="") as f:
+                if f.read() != text:
+                    out.append(rel)
+        out.extend(rel + " (no longer generated)" for rel in self._stale())
+        return out
+
+    def write(self):
+        for rel in self._stale():
+            os.remove(os.path.join(OUT, rel))
+        for d in self.owned_dirs:
+            for root, dirs, _files in os.walk(os.path.join(OUT, d), topdown=False):
+                for x in dirs:
+                    p = os.path.join(root, x)
+                    if not os.listdir(p):
+                        os.rmdir(p)
+        for rel, text in self.files.items():
+            path = os.path.join(OUT, rel)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8", newline="") as f:
+                f.write(text)
 
 
 def excel_column(i):
@@ -160,20 +213,11 @@ class Workbook:
             fail("%s: sheet %s twice" % (self.name, sheet.name))
         self.sheets[sheet.name] = sheet
 
-    def write(self):
-        d = os.path.join(OUT, self.name)
-        if os.path.isdir(d):
-            for root, dirs, files in os.walk(d, topdown=False):
-                for f in files:
-                    os.remove(os.path.join(root, f))
-                for x in dirs:
-                    os.rmdir(os.path.join(root, x))
-        os.makedirs(d, exist_ok=True)
+    def write(self, out):
+        out.own(self.name)
         settings = dict(self.settings)
         settings["SHEET_LIST"] = ",".join(self.sheets)
-        with open(os.path.join(d, "settings.json"), "w", encoding="utf-8") as f:
-            json.dump(settings, f, ensure_ascii=False, indent=2)
-            f.write("\n")
+        out.add(self.name + "/settings.json", json.dumps(settings, ensure_ascii=False, indent=2) + "\n")
         for sheet in self.sheets.values():
             s = sheet.to_sheet() if isinstance(sheet, BlockSheet) else sheet
             width = len(s.rows[0])
@@ -192,16 +236,12 @@ class Workbook:
                         for code in LANGS:
                             trans[code].append("%s\t%s\t%s" % (ref, cell.ja, cell.get(code)))
                 lines.append("\t".join(cells))
-            with open(os.path.join(d, sheet_file_name(s.name) + ".tsv"), "w", encoding="utf-8") as f:
-                f.write("\n".join(lines) + "\n")
+            out.add(self.name + "/" + sheet_file_name(s.name) + ".tsv", "\n".join(lines) + "\n")
             for code in LANGS:
                 if not trans[code]:
                     continue
-                ld = os.path.join(d, "lang", code)
-                os.makedirs(ld, exist_ok=True)
-                with open(os.path.join(ld, sheet_file_name(s.name) + ".tsv"), "w", encoding="utf-8") as f:
-                    f.write("ref\tja\t%s\n" % code)
-                    f.write("\n".join(trans[code]) + "\n")
+                out.add("%s/lang/%s/%s.tsv" % (self.name, code, sheet_file_name(s.name)),
+                        "ref\tja\t%s\n" % code + "\n".join(trans[code]) + "\n")
 
 
 # ---------------------------------------------------------------------------------------------- story model
@@ -779,7 +819,7 @@ def check_story(story):
             story.problem("numbers.txt", "no distance for " + sh)
 
 
-def write_illustrations(story):
+def write_illustrations(story, out):
     lines = ["# Picture-book illustrations", "",
              "Generated by `_src/build.py` from the picture-book sheets: every illustration id, the sprite",
              "name the book asks for, its atlas, and the text of its first page (what to draw).", "",
@@ -805,8 +845,7 @@ def write_illustrations(story):
             def flat(t):
                 return t.replace("\\n", " ").replace("<br>", " ").replace("|", "/")
             lines.append("| %s | %s | %s | %s | %s |" % (sprite, atlas, name, flat(f[1]), flat(f[2])))
-    with open(os.path.join(OUT, "ILLUSTRATIONS.md"), "w", encoding="utf-8") as fo:
-        fo.write("\n".join(lines) + "\n")
+    out.add("ILLUSTRATIONS.md", "\n".join(lines) + "\n")
 
 
 def fits(text, per_line, lines):
@@ -880,15 +919,22 @@ def main():
         for p in story.problems:
             print(p, file=sys.stderr)
         fail("%d problem(s)" % len(story.problems))
-    if check_only:
-        return
     books = [wb_master, wb_items, wb_sections, wb_lists, wb_talk, wb_ehon, wb_comments]
+    out = Output()
     for wb in books:
-        wb.write()
-    with open(os.path.join(OUT, "workbooks.json"), "w", encoding="utf-8") as f:
-        json.dump({"workbooks": [wb.name for wb in books]}, f, ensure_ascii=False)
-        f.write("\n")
-    write_illustrations(story)
+        wb.write(out)
+    out.add("workbooks.json", json.dumps({"workbooks": [wb.name for wb in books]}, ensure_ascii=False) + "\n")
+    write_illustrations(story, out)
+    if check_only:
+        diff = out.differences()
+        if diff:
+            for rel in diff:
+                print("build.py: out of date: assets/masterdata/" + rel, file=sys.stderr)
+            fail("%d generated file(s) differ from what the sources make; run python3 assets/masterdata/"
+                 "_src/build.py and commit the result (never edit the generated files by hand)" % len(diff))
+        print("checked: the generated workbooks match their sources")
+        return
+    out.write()
     print("built %d workbooks, %d scenarios, %d conversations, %d books, %d items" % (
         len(books), len(all_ids(story)), len(story.talk), len(story.ehon), len(story.items)))
 
