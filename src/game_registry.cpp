@@ -5,6 +5,7 @@
 #include "state/TimeManager.h"
 #include "text/LanguageAdjuster.h"
 #include "text/SlumTextView.h"
+#include "town/TownTwoComponents.h"
 #include "transitions/SceneChanger.h"
 #include "views/ViewComponents.h"
 
@@ -16,4 +17,5 @@ void RegisterGameComponents() {
     LanguageAdjuster::Register();
     RegisterViewComponents();
     SlumTextView::Register();
+    RegisterTownTwoComponents();
 }

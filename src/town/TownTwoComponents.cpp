@@ -1,0 +1,15 @@
+#include "town/TownTwoComponents.h"
+
+#include "town/ItemDialog.h"
+#include "town/ItemImage.h"
+#include "town/ShopBuyMenu.h"
+#include "town/ShopBuyMenuButton.h"
+#include "town/ShopMenu.h"
+
+void RegisterTownTwoComponents() {
+    ItemImage::Register();
+    ItemDialog::Register();
+    ShopMenu::Register();
+    ShopBuyMenu::Register();
+    ShopBuyMenuButton::Register();
+}
