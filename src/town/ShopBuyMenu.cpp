@@ -6,8 +6,8 @@
 #include "platform/scenefile/Reflect.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/ScrollRect.h"
-#include "state/ItemData.h"
 #include "state/MapState.h"
+#include "story/BuyRules.h"
 #include "town/ShopBuyMenuButton.h"
 
 void ShopBuyMenu::Register() {
@@ -45,7 +45,7 @@ void ShopBuyMenu::Remake() {
     }
 
     int design = 1;
-    for (const std::string& item : ItemData::ItemList(MapState::目的地())) {
+    for (const std::string& item : BuyRules::Rows(MapState::目的地())) {
         engine::GameObject* templ = content.Find("Item" + std::to_string(design));
         if (!templ) {
             design = 1;

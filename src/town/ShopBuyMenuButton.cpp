@@ -8,8 +8,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
-#include "state/ItemData.h"
 #include "state/MapState.h"
+#include "story/BuyRules.h"
 #include "text/SlumText.h"
 #include "town/ItemImage.h"
 #include "town/TownTrades.h"
@@ -52,7 +52,7 @@ bool ShopBuyMenuButton::IsTemplate() const { return name().find("Item") != std::
 void ShopBuyMenuButton::SetItem(const std::string& item) {
     gameObject().SetName(item);
     if (!_button) _button = GetComponent<engine::ui::Selectable>();
-    _price = ItemData::Price(item);
+    _price = BuyRules::Price(item);
     const 店舗 shop = MapState::目的地();
 
     engine::GameObject* label = _itemText ? _itemText : gameObject().FindDeep("ItemText");
@@ -82,7 +82,7 @@ void ShopBuyMenuButton::SetItem(const std::string& item) {
     }
     if (engine::GameObject* icon = gameObject().Find("Icon"))
         if (auto* image = icon->GetComponent<ItemImage>()) image->Set(item);
-    UpdateButton(!ItemData::IsSoldOut(item));
+    UpdateButton(BuyRules::RowTappable(item));
 }
 
 void ShopBuyMenuButton::UpdateButton(bool interactable) {
@@ -104,7 +104,7 @@ void ShopBuyMenuButton::UpdateButton(bool interactable) {
 
 void ShopBuyMenuButton::OnEnable() {
     if (IsTemplate()) return;
-    UpdateButton(!ItemData::IsSoldOut(name()));
+    UpdateButton(BuyRules::RowTappable(name()));
 }
 
 void ShopBuyMenuButton::OnClick() {

@@ -120,9 +120,10 @@ TEST_F(ShopTest, ARefusedPurchaseChangesNothingAndTheRowStaysTappable) {
         const char* why;
         int deru;
         int bagItems;
+        TownRefusal told;
     } cases[] = {
-        {"money short", 0, 0},
-        {"bag full", 100000, ItemData::Has::Max},
+        {"money short", 0, 0, TownRefusal::OneTalk("少年", "購入不可")},
+        {"bag full", 100000, ItemData::Has::Max, TownRefusal::OneTalk("", "購入不可")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -141,6 +142,9 @@ TEST_F(ShopTest, ARefusedPurchaseChangesNothingAndTheRowStaysTappable) {
         const std::string bag = ItemData::Has::ListString();
         ASSERT_TRUE(driver.Tap(Row(item)->Path()));
         EXPECT_EQ(town->TakeCalls().size(), 1u);
+        ASSERT_EQ(town->refusals.size(), 1u);
+        EXPECT_EQ(town->refusals.back(), c.told);
+        town->refusals.clear();
         town->EndTalk();
         EXPECT_EQ(PlayerData::Deru(), c.deru);
         EXPECT_EQ(ItemData::Has::ListString(), bag);

@@ -30,7 +30,9 @@
 #include "state/SaveData.h"
 #include "state/ScavengeState.h"
 #include "state/ShopData.h"
+#include "story/BuyRules.h"
 #include "story/ScenarioData.h"
+#include "story/SellRules.h"
 #include "text/SlumText.h"
 #include "town/TownTrades.h"
 #include "views/OnClickHandler.h"
@@ -43,6 +45,7 @@ namespace towntwo {
 class TestTown : public engine::ComponentT<TestTown>, public TownTrades {
   public:
     std::vector<std::string> calls;
+    std::vector<TownRefusal> refusals;  // what the player was told
     std::optional<std::pair<bool, std::string>> talk;  // (buy, item) of the running trade talk
     float speed = 0;
     bool fever = false;
@@ -50,15 +53,21 @@ class TestTown : public engine::ComponentT<TestTown>, public TownTrades {
     bool OnBought(std::string_view item, int price) override {
         calls.push_back("OnBought " + std::string(item) + " " + std::to_string(price));
         if (talk) return false;
-        if (PlayerData::Deru() < price || ItemData::NoBuyItem(item) || ItemData::Has::IsOverMax()) return false;
+        if (auto refusal = BuyRules::Judge(item, price)) {
+            refusals.push_back(*refusal);
+            return false;
+        }
         talk = {true, std::string(item)};
         return true;
     }
     bool OnSelected(std::optional<std::string> item) override {
         calls.push_back("OnSelected " + item.value_or("none"));
         if (!item) return false;
-        const 店舗 here = MapState::目的地();
-        return ItemData::Seller(*item) != here && !ItemData::NoSellItem(*item, here);
+        if (auto refusal = SellRules::Judge(*item, MapState::目的地())) {
+            refusals.push_back(*refusal);
+            return false;
+        }
+        return true;
     }
     void OnSelectedOnRoad(std::string_view item) override { calls.push_back("OnSelectedOnRoad " + std::string(item)); }
     void OnSold(std::string_view item) override {
