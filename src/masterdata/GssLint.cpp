@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "masterdata/GssText.h"
 #include "masterdata/GssWorkbookLoader.h"
 #include "masterdata/LanguageManager.h"
 #include "masterdata/LocalizationData.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -29,7 +32,8 @@ void CheckSheets(const GssWorkbookFiles& files, std::vector<GssLintFinding>& out
             if (r == 0)
                 width = cells.size();
             else if (cells.size() != width && !(cells.size() == 1 && cells[0].empty()))
-                out.push_back({Severity::Warning, wb, s.sheet, "row " + std::to_string(r + 1),
+                // A cell too many or too few moves every cell after it into the wrong column.
+                out.push_back({Severity::Error, wb, s.sheet, "row " + std::to_string(r + 1),
                                "has " + std::to_string(cells.size()) + " cells, the first row " +
                                    std::to_string(width)});
             for (std::size_t c = 0; c < cells.size(); ++c)
@@ -71,7 +75,14 @@ std::string GssLintFinding::Text() const {
     out += workbook;
     if (!sheet.empty()) out += " / " + sheet;
     if (!cell.empty()) out += " / " + cell;
-    return out + ": " + message;
+    out += ": " + message;
+    if (!japanese.empty()) {
+        std::string shown = japanese;
+        GssText::ReplaceAll(shown, "\n", "<br>");
+        out += " [「" + shown + "」]";
+    }
+    if (!source.empty()) out += " (edit " + source + ")";
+    return out;
 }
 
 bool GssLint::HasErrors(const std::vector<GssLintFinding>& findings) {
@@ -106,20 +117,64 @@ std::vector<GssLintFinding> GssLint::Check(const GssMasterData& data) {
         using K = GssTranslationFinding::Kind;
         const Severity sev =
             f.kind == K::Duplicate || f.kind == K::Orphan ? Severity::Error : Severity::Warning;
-        std::string where = f.line > 0 ? " (" + f.file + ":" + std::to_string(f.line) + ")" : std::string();
+        std::string where = f.line > 0             ? " (" + f.file + ":" + std::to_string(f.line) + ")"
+                            : f.kind == K::Missing ? "; add its line to " + f.file
+                                                   : std::string();
         const char* kind = f.kind == K::Missing     ? "missing translation"
                            : f.kind == K::Stale     ? "stale translation"
                            : f.kind == K::Orphan    ? "translation of nothing"
                            : f.kind == K::Duplicate ? "duplicate translation"
                                                     : "translation in the wrong file";
-        out.push_back(
-            {sev, f.workbook, sheet, cell, std::string(kind) + " [" + f.code + "]: " + f.message + where});
+        out.push_back({sev, f.workbook, sheet, cell,
+                       std::string(kind) + " [" + f.code + "]: " + f.message + where,
+                       data.localization ? data.localization->Find(f.reference, "ja").value_or("") : ""});
     }
     return out;
 }
 
 std::vector<GssLintFinding> GssLint::CheckDir(const std::string& dir) {
     GssMasterData data;
-    if (auto err = GssWorkbookLoader::Load(dir, data)) return {{Severity::Error, {}, {}, {}, err->Text()}};
-    return Check(data);
+    std::vector<GssLintFinding> out;
+    if (auto err = GssWorkbookLoader::Load(dir, data)) {
+        // Name the workbook and the sheet the unreadable file belongs to, not only its path.
+        GssLintFinding f{Severity::Error, {}, {}, {}, err->Text()};
+        const fs::path file(err->file);
+        std::error_code ec;
+        const fs::path rel = fs::relative(file, dir, ec);
+        if (!ec && !rel.empty() && *rel.begin() != "..") {
+            f.workbook = rel.begin()->string();
+            if (file.extension() == ".tsv")
+                f.sheet = GssText::SheetNameFromStem(file.stem().string()).value_or(file.stem().string());
+        }
+        out.push_back(std::move(f));
+    } else {
+        out = Check(data);
+    }
+    AddSources((fs::path(dir) / "SOURCES.tsv").string(), out);
+    return out;
+}
+
+void GssLint::AddSources(const std::string& sourceMapFile, std::vector<GssLintFinding>& findings) {
+    std::vector<std::string> lines;
+    if (!fs::exists(sourceMapFile) || GssWorkbookFiles::ReadLines(sourceMapFile, lines)) return;
+    std::map<std::string, std::string, std::less<>> sources;  // "workbook\tsheet\tcell" -> file:line
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const auto cells = GssText::SplitTabs(lines[i]);
+        if (cells.size() == 4) sources[cells[0] + "\t" + cells[1] + "\t" + cells[2]] = cells[3];
+    }
+    for (auto& f : findings) {
+        if (!f.source.empty() || f.sheet.empty()) continue;
+        auto find = [&](const std::string& cell) -> const std::string* {
+            auto it = sources.find(f.workbook + "\t" + f.sheet + "\t" + cell);
+            return it == sources.end() ? nullptr : &it->second;
+        };
+        const std::string* src = f.cell.empty() ? nullptr : find(f.cell);
+        // A cell's row: the digits of "C12", or the cell already written as "row 12".
+        if (!src && !f.cell.empty()) {
+            const std::size_t digits = f.cell.find_first_of("0123456789");
+            if (digits != std::string::npos && f.cell.rfind("row ", 0) != 0)
+                src = find("row " + f.cell.substr(digits));
+        }
+        if (src) f.source = *src;
+    }
 }

@@ -159,16 +159,37 @@ TEST_F(Scratch, LintNamesWorkbookSheetAndCellOfEveryFinding) {
         "error: W / UI: Key UI has already been added. The sheet is listed more than once in SHEET_LIST of " +
             Path("W") + "/settings.json.",
         "warning: W / UI / B2: box-drawing '─' (U+2500) may be drawn vertically; use the dash '—' (U+2014)",
-        "warning: W / UI / row 3: has 1 cells, the first row 2",
+        "error: W / UI / row 3: has 1 cells, the first row 2",
         "warning: W / Old.tsv: sheet file not listed in SHEET_LIST; it is not imported",
         "warning: W / UI: translations for \"fr\", which the build does not offer",
         "error: W / UI / B4: the formula =B9 names UI/B9, which holds no translatable text",
         "warning: W / UI / B2: stale translation [en]: the Japanese text of UI/B2 changed since this "
         "translation was made (" +
-            Path("W/lang/en/UI.tsv") + ":2)",
-        "warning: W / UI / B2: missing translation [ko]: UI/B2 has no text in ko",
+            Path("W/lang/en/UI.tsv") + ":2) [「線─」]",
+        "warning: W / UI / B2: missing translation [ko]: UI/B2 has no text in ko; add its line to " +
+            Path("W/lang/ko/UI.tsv") + " [「線─」]",
     };
     EXPECT_EQ(got, want);
     EXPECT_TRUE(GssLint::HasErrors(findings));
     EXPECT_FALSE(GssLint::HasErrors(GssLint::CheckDir(SLUMRIDE_ASSET_DIR "/masterdata")));
+}
+
+TEST_F(Scratch, LintNamesTheSourceLineToEditAndTheSheetOfAnUnreadableFile) {
+    WriteWorkbook();
+    Write("W/settings.json", "{\"SHEET_LIST\": \"UI\", \"TO_TRANSLATE\": [\"テキスト\"]}");
+    Write("W/UI.tsv", "Key\tテキスト\nhello\tやあ\nshort\n");
+    Write("SOURCES.tsv",
+          "workbook\tsheet\tcell\tsource\nW\tUI\trow 3\tassets/masterdata/_src/master.txt:9\n");
+    std::vector<std::string> got;
+    for (const auto& f : GssLint::CheckDir(root.string()))
+        if (f.severity == GssLintFinding::Severity::Error) got.push_back(f.Text());
+    EXPECT_EQ(got, (std::vector<std::string>{"error: W / UI / row 3: has 1 cells, the first row 2 (edit "
+                                             "assets/masterdata/_src/master.txt:9)"}));
+
+    Write("W/UI.tsv", "Key\tテキスト\nhello\t\xff\n");
+    const auto findings = GssLint::CheckDir(root.string());
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0].workbook, "W");
+    EXPECT_EQ(findings[0].sheet, "UI");
+    EXPECT_NE(findings[0].message.find("not valid UTF-8"), std::string::npos) << findings[0].Text();
 }

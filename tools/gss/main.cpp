@@ -15,6 +15,7 @@
 #include "masterdata/GssWorkbookFetch.h"
 #include "masterdata/GssWorkbookLoader.h"
 #include "masterdata/LanguageManager.h"
+#include "story/StoryLint.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ std::string Shown(std::string cell) {
 }
 
 int Lint(const Args& a) {
-    const auto findings = GssLint::CheckDir(Option(a, "dir", GssWorkbookLoader::DefaultDir()));
+    const auto findings = StoryLint::CheckDir(Option(a, "dir", GssWorkbookLoader::DefaultDir()));
     int errors = 0;
     for (const auto& f : findings) {
         std::printf("%s\n", f.Text().c_str());

@@ -10,6 +10,7 @@ exists. Run it after editing a source; it rewrites the generated workbooks compl
     python3 assets/masterdata/_src/build.py          # build and check
     python3 assets/masterdata/_src/build.py --check  # check, and fail if a generated file is out of date
 """
+import difflib
 import json
 import os
 import re
@@ -34,12 +35,20 @@ class Output:
     def __init__(self):
         self.files = OrderedDict()  # path relative to OUT -> text
         self.owned_dirs = []
+        self.sources = []
 
     def add(self, rel, text):
         self.files[rel.replace(os.sep, "/")] = text
 
     def own(self, rel_dir):
         self.owned_dirs.append(rel_dir)
+
+    def source(self, workbook, sheet, cell, where):
+        """Where a generated cell (or row) comes from: the linter names that line to edit."""
+        self.sources.append("%s\t%s\t%s\tassets/masterdata/_src/%s" % (workbook, sheet, cell, where))
+
+    def add_source_map(self):
+        self.add("SOURCES.tsv", "workbook\tsheet\tcell\tsource\n" + "\n".join(self.sources) + "\n")
 
     def _stale(self):
         stale = []
@@ -94,6 +103,21 @@ def sheet_file_name(sheet):
         else:
             out.append(ch)
     return "".join(out)
+
+
+class Src(str):
+    """A plain cell that remembers the source line it came from, for the source map."""
+
+    def __new__(cls, value, where):
+        s = super().__new__(cls, value)
+        s.where = where
+        return s
+
+
+def near(name, known):
+    """' (did you mean X?)' for a misspelt name, or nothing."""
+    m = difflib.get_close_matches(name, list(known), n=1, cutoff=0.5)
+    return " (did you mean %s?)" % m[0] if m else ""
 
 
 class Text:
@@ -224,6 +248,12 @@ class Workbook:
             lines = []
             trans = {c: [] for c in LANGS}
             for r, row in enumerate(s.rows):
+                row_where = next((c.where for c in row if getattr(c, "where", "")), "")
+                if row_where:
+                    out.source(self.name, s.name, "row %d" % (r + 1), row_where)
+                for c, cell in enumerate(row):
+                    if getattr(cell, "where", "") and cell.where != row_where:
+                        out.source(self.name, s.name, "%s%d" % (excel_column(c), r + 1), cell.where)
                 if len(row) != width:
                     fail("%s/%s row %d: %d cells, %d expected" % (self.name, s.name, r + 1, len(row), width))
                 cells = []
@@ -314,7 +344,7 @@ def build_lists(story):
                 ad[k] = v
             entries.append({"id": sid, "category": cat, "title": title, "attrs": ad, "where": where,
                             "list": name})
-            rows.append([section if first else "", sid, cat, title, "<br>".join(attr_lines)])
+            rows.append([section if first else "", Src(sid, where), cat, title, Src("<br>".join(attr_lines), where)])
             first = False
     return sheets
 
@@ -511,14 +541,14 @@ def build_items(story):
             if field not in ITEM_FIELDS:
                 fail(where + ": unknown item field " + field)
             if field in ("price", "seller", "cond"):
-                cur[field] = value
+                cur[field] = Src(value, where)
             elif field == "rates":
                 r = {}
                 for kv in value.split():
                     k, _, v = kv.partition("=")
                     if k not in SHOPS:
-                        fail(where + ": unknown shop in rates " + k)
-                    r[k] = v
+                        fail(where + ": unknown shop in rates " + k + near(k, SHOPS))
+                    r[k] = Src(v, where)
                 cur["rates"] = r
             elif field == "sold":
                 shop, _, rest = value.partition("=")
@@ -542,7 +572,8 @@ def build_items(story):
             if need not in it:
                 fail(it["where"] + ": item %s lacks %s" % (key, need))
         rates = [it["rates"].get(sh, "-") for sh in SHOPS]
-        data.rows.append([key, it["name"], it["flavor"], it["price"], it["seller"], it.get("cond", "")] + rates)
+        data.rows.append([Src(key, it["where"]), it["name"], it["flavor"], it["price"], it["seller"],
+                          it.get("cond", "")] + rates)
         desc = ""
         if it["desc"]:
             desc = Text("<br>".join(t.ja for t in it["desc"]), "<br><br>".join(t.en for t in it["desc"]),
@@ -568,7 +599,7 @@ def build_numbers_news(story):
         for line, where in sec["rows"]:
             k, v = [x.strip() for x in line.split("|")]
             story.numbers.setdefault(typ, {})[k] = v
-            nums.rows.append([typ if first else "", k, v])
+            nums.rows.append([typ if first else "", Src(k, where), v])
             first = False
         nums.rows.append(["", "", ""])
     news = Sheet("ニュース")
@@ -624,13 +655,13 @@ def check_scenario_condition(story, cond, where, ids):
             if part.endswith(suf) and not part.endswith("D所持"):
                 item = part[: -len(suf)]
                 if item not in story.items:
-                    story.problem(where, "condition names unknown item " + item)
+                    story.problem(where, "condition names unknown item " + item + near(item, story.items))
                 break
         else:
             if part.endswith("既読") or part.endswith("未読") or part.endswith("解放"):
                 sid = part[:-2]
                 if sid not in ids and not sid.endswith("-END"):
-                    story.problem(where, "condition names unknown scenario " + sid)
+                    story.problem(where, "condition names unknown scenario " + sid + near(sid, ids))
             elif re.fullmatch(r"売上\d+デル", part):
                 pass
             elif part.endswith("到着"):
@@ -655,7 +686,7 @@ def check_row_condition(story, text, where, ids):
                 if suf in ("未読", "既読") and name not in ids:
                     story.problem(where, "row condition names unknown scenario " + name)
                 if suf in ("未獲得", "獲得", "なし", "所持") and name not in story.items:
-                    story.problem(where, "row condition names unknown item " + name)
+                    story.problem(where, "row condition names unknown item " + name + near(name, story.items))
                 break
         else:
             story.problem(where, "unknown row condition " + p)
@@ -700,7 +731,13 @@ def check_action(story, act, where, ids, ehon_parts):
     else:
         ok = False
     if not ok:
-        story.problem(where, "unknown action " + act)
+        hint = ""
+        if target in ("アイテム", "獲得ダイアログ"):
+            name = word[:-2] if target == "アイテム" and word.endswith(("獲得", "なし")) else word
+            hint = near(name, story.items)
+        elif target == "シナリオ":
+            hint = near(word, ids)
+        story.problem(where, "unknown action " + act + hint)
 
 
 def check_appearance(story, cond, where, ids):
@@ -711,7 +748,7 @@ def check_appearance(story, cond, where, ids):
     if cond.startswith("BtS章&"):
         for sid in cond[len("BtS章&"):].split("|"):
             if sid not in ids:
-                story.problem(where, "appearance condition names unknown scenario " + sid)
+                story.problem(where, "appearance condition names unknown scenario " + sid + near(sid, ids))
         return
     if "読" not in cond:
         if cond[:2] not in ROUTE_OF or not re.fullmatch(r"\d+(-\d+)?", cond[2:]):
@@ -764,7 +801,7 @@ def check_story(story):
             if k in a:
                 for x in a[k].split("/"):
                     if x not in ids:
-                        story.problem(w, "unlocks unknown scenario " + x)
+                        story.problem(w, "unlocks unknown scenario " + x + near(x, ids))
         if "後" in a:
             for p in a["後"].split("/"):
                 if "=" in p or p in POST_WORDS or re.fullmatch(r"[+-]\d+D", p):
@@ -803,13 +840,19 @@ def check_story(story):
         for sp, where in sec.get("speakers", []):
             if sp not in ("少年", "コリベ", "", "マスター") and sp not in SHOPS:
                 story.problem(where, "unknown speaker " + sp)
+    classes = story.numbers.get("売却レート", {})
     for key, it in story.items.items():
+        price = it["price"]
+        if price != "非売品" and not re.fullmatch(r"\d+", price):
+            story.problem(price.where, "price of %s is %r, not a whole number of Deru (or 非売品)" % (key, str(price)))
         if it["seller"] not in SHOPS and it["seller"] != "特殊":
-            story.problem(it["where"], "unknown seller " + it["seller"])
-        check_appearance(story, it.get("cond", ""), it["where"], ids)
+            story.problem(it["seller"].where, "unknown seller " + it["seller"] + near(it["seller"], SHOPS + ["特殊"]))
+        cond = it.get("cond", "")
+        check_appearance(story, cond, getattr(cond, "where", it["where"]), ids)
         for sh, cls in it["rates"].items():
-            if cls != "-" and cls not in story.numbers.get("売却レート", {}):
-                story.problem(it["where"], "unknown rate class " + cls)
+            if cls != "-" and cls not in classes:
+                story.problem(cls.where, "unknown rate class %s for %s (the classes: %s)" % (
+                    cls, sh, ", ".join(list(classes) + ["-"])))
     for f, where in getattr(story, "item_talks", []):
         sheet = "%s/ID/%s" % (f[1], f[2])
         if sheet not in story.talk:
@@ -925,6 +968,7 @@ def main():
         wb.write(out)
     out.add("workbooks.json", json.dumps({"workbooks": [wb.name for wb in books]}, ensure_ascii=False) + "\n")
     write_illustrations(story, out)
+    out.add_source_map()
     if check_only:
         diff = out.differences()
         if diff:
