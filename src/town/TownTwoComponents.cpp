@@ -1,5 +1,6 @@
 #include "town/TownTwoComponents.h"
 
+#include "town/ItemBox.h"
 #include "town/ItemDialog.h"
 #include "town/ItemImage.h"
 #include "town/ShopBuyMenu.h"
@@ -9,6 +10,7 @@
 void RegisterTownTwoComponents() {
     ItemImage::Register();
     ItemDialog::Register();
+    ItemBox::Register();
     ShopMenu::Register();
     ShopBuyMenu::Register();
     ShopBuyMenuButton::Register();

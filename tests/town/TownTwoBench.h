@@ -30,6 +30,7 @@
 #include "state/SaveData.h"
 #include "state/ScavengeState.h"
 #include "state/ShopData.h"
+#include "state/TimeManager.h"
 #include "story/BuyRules.h"
 #include "story/ScenarioData.h"
 #include "story/SellRules.h"
@@ -118,6 +119,8 @@ class TownTwoTest : public ::testing::Test {
         c->sortingOrder = 0;
         canvas->AddComponent<engine::ui::GraphicRaycaster>();
         town = canvas->AddComponent<TestTown>();
+        // The game clock and the real clock advance as in the game (rides, timers, stock).
+        canvas->AddComponent<TimeManager>();
     }
 
     static void DropCaches() {
