@@ -12,6 +12,7 @@
 #include "game_registry.h"
 #include "platform/Assets.h"
 #include "platform/Engine.h"
+#include "platform/Log.h"
 #include "platform/Object.h"
 #include "platform/Preferences.h"
 #include "platform/Runner.h"
@@ -140,6 +141,14 @@ int main(int argc, char** argv) {
     }
     engine::InstallSceneFileBuilder();
     RegisterGameComponents();
+    // A scene or prefab that does not load stops the game, in every build: what it would show instead
+    // is a screen that answers nothing.
+    int exitCode = 0;
+    engine::SceneFileFailed().Add([&exitCode](const std::string& error) {
+        if (exitCode == 0) engine::ReportError("cannot go on: " + error);
+        exitCode = 1;
+        engine::Engine::RequestQuit();
+    });
     AppCommon::OnLoad();  // the persistent root adds the game's services over the next frames
 
     auto hasScene = [](const std::string& name) {
@@ -185,5 +194,5 @@ int main(int argc, char** argv) {
     if (screenshotHook) engine::Engine::onFrameEnd().Remove(*screenshotHook);
     engine::ui::UninstallUi();
     if (args.frames >= 0) std::printf("slumride: ran %d frames\n", frames);
-    return 0;
+    return exitCode;
 }

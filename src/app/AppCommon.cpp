@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <string>
 
 #include "app/AppConfig.h"
 #include "app/BrinwickAttributes.h"
@@ -61,6 +63,18 @@ void AppCommon::HandleLowMemory() {
     engine::Engine::UnloadUnusedAssets();
 }
 
+// One step of start-up. A step that throws is reported (in every build) and start-up goes on with the
+// next, so the services after it, the input above all, are still there.
+void AppCommon::SetUpStep(std::string_view what, const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        engine::ReportError("start-up: " + std::string(what) + " could not be set up: " + e.what());
+    } catch (...) {
+        engine::ReportError("start-up: " + std::string(what) + " could not be set up");
+    }
+}
+
 engine::Task AppCommon::StartUp() {
     auto types = Brinwick::Util::GetTypeList(Brinwick::AttributeType::DefaultComponent);
     std::stable_sort(types.begin(), types.end(), [](auto* a, auto* b) { return a->name < b->name; });
@@ -68,22 +82,24 @@ engine::Task AppCommon::StartUp() {
     for (std::size_t i = 0; i < types.size(); ++i) {
         if (i > 0) co_await engine::NextFrame{};
         if (types[i]->addComponent)
-            types[i]->addComponent(gameObject());
+            SetUpStep(types[i]->name, [&] { types[i]->addComponent(gameObject()); });
         else
             engine::LogWarning("AppCommon: default component " + types[i]->name +
                                " is not part of this build");
     }
     co_await engine::NextFrame{};
-    const float dpi = screenDpi ? screenDpi() : 0.0f;
-    gameObject().AddComponent<UIEventSystem>()->pixelDragThreshold =
-        DragThresholdPixels(dpi, AppConfig::Data().settings.dragThreshold);
+    SetUpStep("the event system", [this] {
+        const float dpi = screenDpi ? screenDpi() : 0.0f;
+        gameObject().AddComponent<UIEventSystem>()->pixelDragThreshold =
+            DragThresholdPixels(dpi, AppConfig::Data().settings.dragThreshold);
+    });
     co_await engine::NextFrame{};
-    gameObject().AddComponent<UIInputModule>();
+    SetUpStep("the input module", [this] { gameObject().AddComponent<UIInputModule>(); });
     co_await engine::NextFrame{};
-    OnInit.Raise();
+    SetUpStep("OnInit", [] { OnInit.Raise(); });
     co_await engine::NextFrame{};
     _isInitialized = true;
-    OnAfterInit.Raise();
+    SetUpStep("OnAfterInit", [] { OnAfterInit.Raise(); });
 }
 
 engine::Task AppCommon::Rebuild() {

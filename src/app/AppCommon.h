@@ -72,6 +72,7 @@ class AppCommon : public engine::ComponentT<AppCommon> {
 
   private:
     engine::Task StartUp();
+    static void SetUpStep(std::string_view what, const std::function<void()>& step);
     void HandleLowMemory();
 
     static inline AppCommon* _instance = nullptr;

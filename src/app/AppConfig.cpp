@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/JsonRead.h"
 #include "platform/Log.h"
 #include "slumride_paths.h"
 
@@ -220,11 +221,7 @@ std::optional<AppConfig> AppConfig::Load(bool debug, std::string* error) {
     std::stringstream text;
     text << in.rdbuf();
     json j;
-    try {
-        j = json::parse(text.str());
-    } catch (const json::exception& e) {
-        return fail(file + ": " + e.what());
-    }
+    if (std::string why; !engine::ReadJson(text.str(), j, why)) return fail(file + ": " + why);
     if (!j.is_object()) return fail(file + ": must hold one JSON object");
     AppConfig config;
     // Only texts the debug asset actually states may override, so its unstated fields count as empty.
@@ -241,7 +238,7 @@ AppConfig AppConfig::Read(std::optional<std::string>* error) {
     std::optional<AppConfig> base = Load(false, &why);
     if (!base) {
         if (error) *error = why;
-        engine::LogError("AppConfig: " + why);
+        engine::ReportError("AppConfig: " + why);
         base.emplace();
     }
     if (IsRelease()) return *base;

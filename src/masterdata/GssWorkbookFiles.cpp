@@ -1,6 +1,7 @@
 #include "masterdata/GssWorkbookFiles.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -9,6 +10,7 @@
 
 #include "masterdata/GssObject.h"
 #include "masterdata/GssText.h"
+#include "platform/JsonRead.h"
 
 namespace fs = std::filesystem;
 
@@ -66,12 +68,9 @@ std::optional<GssLoadError> GssWorkbookFiles::ReadSettings(const std::string& fi
     if (const std::size_t bad = GssText::FindInvalidUtf8(*text); bad != std::string::npos)
         return GssLoadError{file, LineOfOffset(*text, bad), "not valid UTF-8"};
     nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::parse_error& e) {
-        return GssLoadError{file, LineOfOffset(*text, e.byte > 0 ? e.byte - 1 : 0),
-                            "does not parse: " + std::string(e.what())};
-    }
+    std::size_t at = 0;
+    if (std::string why; !engine::ReadJson(*text, j, why, {}, &at))
+        return GssLoadError{file, at == std::string::npos ? 0 : LineOfOffset(*text, at), "does not parse: " + why};
     if (!j.is_object()) return GssLoadError{file, 1, "must be a JSON object of import settings"};
 
     auto wrong = [&](const std::string& key, const char* want) {
@@ -83,9 +82,16 @@ std::optional<GssLoadError> GssWorkbookFiles::ReadSettings(const std::string& fi
         to = v.get<std::string>();
         return std::nullopt;
     };
+    // Rows and columns of a sheet: bounded here, so that no sum of them later can overflow.
+    constexpr std::int64_t kMaxCount = 10'000'000;
     auto num = [&](const nlohmann::json& v, const std::string& key, int& to) -> std::optional<GssLoadError> {
-        if (!v.is_number_integer()) return wrong(key, "a whole number");
-        to = v.get<int>();
+        const std::int64_t low = key == "SPLIT_COLUMN" ? -1 : 0;
+        const std::string range = "a whole number from " + std::to_string(low) + " to " + std::to_string(kMaxCount);
+        if (!v.is_number_integer()) return wrong(key, range.c_str());
+        if (v.is_number_unsigned() ? v.get<std::uint64_t>() > static_cast<std::uint64_t>(kMaxCount)
+                                   : v.get<std::int64_t>() < low || v.get<std::int64_t>() > kMaxCount)
+            return wrong(key, range.c_str());
+        to = static_cast<int>(v.get<std::int64_t>());
         return std::nullopt;
     };
     for (const auto& [key, value] : j.items()) {

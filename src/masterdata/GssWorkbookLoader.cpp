@@ -14,6 +14,7 @@
 #include "masterdata/LanguageManager.h"
 #include "masterdata/LocalizationData.h"
 #include "platform/Assets.h"
+#include "platform/JsonRead.h"
 
 namespace fs = std::filesystem;
 
@@ -44,13 +45,13 @@ std::optional<GssLoadError> GssWorkbookLoader::ReadWorkbookList(const std::strin
     std::string text;
     for (const auto& l : lines) text += l + "\n";
     nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        const std::size_t at = std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
-        const int line = 1 + static_cast<int>(std::count(
-                                 text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
-        return GssLoadError{file, line, "does not parse: " + std::string(e.what())};
+    std::size_t at = 0;
+    if (std::string why; !engine::ReadJson(text, j, why, {}, &at)) {
+        const int line = at == std::string::npos
+                             ? 0
+                             : 1 + static_cast<int>(std::count(
+                                       text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+        return GssLoadError{file, line, "does not parse: " + why};
     }
     if (!j.is_object() || !j.contains("workbooks") || !j["workbooks"].is_array())
         return GssLoadError{file, 1, "must be {\"workbooks\": [names of workbook folders]}"};

@@ -5,6 +5,7 @@
 
 #include "masterdata/LanguageManager.h"
 #include "platform/Assets.h"
+#include "platform/JsonRead.h"
 
 namespace {
 
@@ -67,11 +68,7 @@ std::optional<LocalizationInfo> LocalizationInfo::FromJson(std::string_view text
         return std::nullopt;
     };
     json j;
-    try {
-        j = json::parse(text.begin(), text.end());
-    } catch (const json::exception& e) {
-        return fail(std::string("does not parse: ") + e.what());
-    }
+    if (std::string why; !engine::ReadJson(text, j, why)) return fail("does not parse: " + why);
     if (!j.is_object() || !j.contains("_info") || !j["_info"].is_array())
         return fail("_info: must be a list");
     LocalizationInfo out;

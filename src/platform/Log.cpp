@@ -27,6 +27,11 @@ void Log(LogLevel level, std::string_view message) {
     std::fprintf(stderr, "[%s] %.*s\n", tag, static_cast<int>(message.size()), message.data());
 }
 
+void ReportError(std::string_view message) {
+    if (auto& s = Sink()) s(LogLevel::Error, message);
+    std::fprintf(stderr, "slumride: %.*s\n", static_cast<int>(message.size()), message.data());
+}
+
 LogSink SetLogSink(LogSink sink) {
     LogSink old = std::move(Sink());
     Sink() = std::move(sink);

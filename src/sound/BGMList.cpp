@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/AppConfig.h"
+#include "platform/JsonRead.h"
 #include "platform/Log.h"
 #include "sound/BGM.h"
 
@@ -26,8 +27,8 @@ std::optional<BGMList> BGMList::Load(const std::string& folder, const std::strin
     if (!in) return fail("cannot be opened");
     std::stringstream text;
     text << in.rdbuf();
-    nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
-    if (j.is_discarded()) return fail("not valid JSON");
+    nlohmann::json j;
+    if (std::string why; !engine::ReadJson(text.str(), j, why)) return fail(why);
     if (!j.is_object() || !j.contains("clips") || !j["clips"].is_array()) return fail("clips must be a list");
     BGMList list;
     const auto& clips = j["clips"];
@@ -49,7 +50,7 @@ const BGMList& BGMList::Instance() {
         else
             kept = Load(AppConfig::AssetFolder(), appendix.front(), &error);
         if (!kept) {
-            engine::LogError("music list: " + error);
+            engine::ReportError("music list: " + error);
             kept = BGMList{};
         }
     }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 #include <fstream>
 #include <map>
 #include <string>
@@ -15,6 +17,7 @@
 #include "app/UIInputModule.h"
 #include "platform/Engine.h"
 #include "platform/HeadlessDriver.h"
+#include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/Task.h"
 #include "slumride_test_paths.h"
@@ -108,6 +111,30 @@ TEST_F(AppCommonTest, StartUpAddsOneThingPerFrameInOrder) {
     AppCommon* first = AppCommon::Instance();
     AppCommon::Initialize();
     EXPECT_EQ(AppCommon::Instance(), first);
+}
+
+TEST_F(AppCommonTest, AServiceThatFailsToSetUpIsReportedAndStartUpGoesOn) {
+    // The sound's setup throws, as a bad sound file once made it do.
+    struct Throws : engine::ComponentT<Throws> {
+        std::string_view TypeName() const override { return "SoundManager"; }
+        void Awake() override { throw std::runtime_error("sound/bad.json: line 1, column 9: number overflow"); }
+    };
+    Attributes::SetComponentFactory("SoundManager", [](engine::GameObject& g) { return g.AddComponent<Throws>(); });
+    std::vector<std::string> errors;
+    auto old = engine::SetLogSink([&](engine::LogLevel level, std::string_view m) {
+        if (level == engine::LogLevel::Error) errors.emplace_back(m);
+    });
+    AppCommon::Initialize();
+    driver.Step(8);
+    engine::SetLogSink(std::move(old));
+
+    EXPECT_TRUE(AppCommon::isInitialized());
+    const auto components = RootComponents();
+    for (const char* later : {"TimeManager", "EventSystem", "StandaloneInputModule"})
+        EXPECT_NE(std::find(components.begin(), components.end(), later), components.end()) << later;
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("SoundManager"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("sound/bad.json: line 1, column 9"), std::string::npos) << errors[0];
 }
 
 TEST_F(AppCommonTest, DragThresholdByScreenDensity) {

@@ -105,7 +105,11 @@ TEST_F(AppConfigTest, ErrorsNameTheFileAndTheField) {
 
     Write("AppConfig.json", "{ \"buildInfo\": ");
     EXPECT_FALSE(AppConfig::Load(false, &why));
-    EXPECT_NE(why.find("AppConfig.json"), std::string::npos);
+    EXPECT_NE(why.find("AppConfig.json: line 1, column"), std::string::npos) << why;
+    Write("AppConfig.json", "{\n \"settings\": {\"dragThreshold\": 1e999}}");
+    EXPECT_FALSE(AppConfig::Load(false, &why));
+    EXPECT_NE(why.find("AppConfig.json: line 2, column"), std::string::npos) << why;
+    EXPECT_NE(why.find("number overflow"), std::string::npos) << why;
 }
 
 TEST(AppConfigShipped, TheGamesAssetsLoadCleanly) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/audio/Mixer.h"
@@ -89,7 +90,11 @@ TEST(SoundDefinition, ErrorsNameTheFileAndThePlace) {
         {R"({"tempo": "fast", "song": []})", "top.tempo: expected a number"},
         {R"({"temp": 100})", "unknown key \"temp\""},
         {R"({"instruments": {"a": {"layers": [{}]}}, "song": [{"a": "C4*0"}]})", "bad length"},
-        {R"({"song": [)", "not valid JSON"},
+        {R"({"song": [)", "line 1, column 11"},
+        // Every failure of the JSON reader, numbers beyond a double included, names its place.
+        {"{\n  \"tempo\": 1e999}", "line 2, column 16: number overflow"},
+        {R"({"instruments": {"a": {"layers": [{"unison": 1e300}]}}, "song": [{"a": "C4"}]})",
+         "layers[0].unison: number out of range"},
     };
     engine::synth::InstrumentPresets presets;
     for (const Case& c : cases) {
@@ -102,6 +107,27 @@ TEST(SoundDefinition, ErrorsNameTheFileAndThePlace) {
             EXPECT_NE(what.find(c.where), std::string::npos) << what;
         }
     }
+}
+
+TEST(SoundLibrary, TheGameLeavesOutABadFileAndKeepsTheRest) {
+    const auto dir = std::filesystem::temp_directory_path() / ("slumride-sound-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto write = [&](const char* name, const std::string& text) { std::ofstream(dir / name) << text; };
+    const std::string good = R"({"instruments": {"a": {"layers": [{}]}}, "song": [{"a": "C4"}]})";
+    write("good.json", good);
+    write("overflow.json", R"({"tempo": 1e999})");
+    write("wrongtype.json", R"({"instruments": {"a": {"layers": [{"gain": "loud"}]}}, "song": [{"a": "C4"}]})");
+
+    std::vector<std::string> problems;
+    auto lib = SoundLibrary::LoadSkippingBad(dir.string(), problems);
+    EXPECT_EQ(lib->Names(), std::vector<std::string>{"good"});
+    ASSERT_EQ(problems.size(), 2u) << ::testing::PrintToString(problems);
+    EXPECT_NE(problems[0].find("overflow.json: line 1"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[1].find("wrongtype.json: "), std::string::npos) << problems[1];
+    EXPECT_NE(problems[1].find("expected a number"), std::string::npos) << problems[1];
+    // Tools keep the strict form: the first bad file stops them.
+    EXPECT_THROW(SoundLibrary::Load(dir.string()), SoundDefinitionError);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(SoundDefinition, NoteNames) {

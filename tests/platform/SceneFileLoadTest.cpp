@@ -207,12 +207,33 @@ TEST_F(SceneFileLoadTest, LoadSceneBuildsTheFileAndComponentsSeeTheirLifecycleIn
 
 TEST_F(SceneFileLoadTest, AFailedLoadReportsTheFile) {
     HeadlessDriver driver;
+    std::vector<std::string> failed;
+    const auto id = SceneFileFailed().Add([&](const std::string& e) { failed.push_back(e); });
     auto op = SceneManager::LoadScene("NoSuchScene");
     driver.Step(2);
     EXPECT_NE(op->error().find("scenefiles/scenes/NoSuchScene.json"), std::string::npos) << op->error();
     auto bad = SceneManager::LoadScene("../prefabs/Button");
     driver.Step(2);
     EXPECT_NE(bad->error().find("invalid scene name"), std::string::npos) << bad->error();
+    EXPECT_EQ(LoadPrefab("Loop"), nullptr);
+    // Whoever runs the game hears of each one (the game stops on it).
+    ASSERT_EQ(failed.size(), 3u) << testing::PrintToString(failed);
+    EXPECT_EQ(failed[0], op->error());
+    EXPECT_NE(failed[2].find("Loop.json"), std::string::npos) << failed[2];
+    SceneFileFailed().Remove(id);
+}
+
+TEST_F(SceneFileLoadTest, EveryFailureOfTheJsonReaderNamesFileAndPlace) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"{\"roots\": [\n {\"name\": 1e999}]}", "test.json: line 2, column 15: number overflow"},
+        {"{\"roots\": [\n {\"name\": \"\xff\"}]}", "test.json: line 2, column"},
+        {"{\"roots\": [}", "test.json: line 1, column 12: syntax error"},
+    };
+    for (auto [text, want] : cases) {
+        Built b = Build(text);
+        EXPECT_FALSE(b.ok) << text;
+        EXPECT_NE(b.error.find(want), std::string::npos) << b.error;
+    }
 }
 
 TEST_F(SceneFileLoadTest, InstantiatedCopiesPointIntoThemselves) {

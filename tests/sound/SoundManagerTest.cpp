@@ -138,7 +138,10 @@ TEST(BGMListAsset, ErrorsNameTheFileAndThePlace) {
     const std::pair<const char*, const char*> cases[] = {
         {R"({"clips": ["A", 3]})", "L.json: clips[1] must be a clip name"},
         {R"({"clip": []})", "L.json: clips must be a list"},
-        {R"({"clips": [)", "L.json: not valid JSON"},
+        {R"({"clips": [)",
+         "L.json: line 1, column 12: syntax error while parsing value - unexpected end of input; expected '[', '{', "
+         "or a literal"},
+        {R"({"clips": [1e999]})", "L.json: line 1, column 16: number overflow parsing '1e999'"},
     };
     for (auto [text, want] : cases) {
         std::ofstream(dir / "L.json") << text;

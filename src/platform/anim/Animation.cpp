@@ -2,13 +2,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 #include <nlohmann/json.hpp>
 
 #include "platform/Assets.h"
 #include "platform/Engine.h"
+#include "platform/JsonRead.h"
 #include "platform/Log.h"
 
 namespace engine {
+
+namespace {
+// A bad file is asked for again on every use; the player is told once.
+void ReportOnce(const std::string& message) {
+    static auto* told = new std::unordered_set<std::string>;
+    if (told->insert(message).second) ReportError(message);
+}
+}  // namespace
 
 using nlohmann::json;
 
@@ -208,7 +218,11 @@ std::shared_ptr<const AnimController> ParseAnimController(std::string_view text,
     auto ctrl = std::make_shared<AnimController>();
     std::string file(fileName);
     try {
-        json j = json::parse(text, nullptr, true, true);
+        json j;
+        if (std::string why; !ReadJson(text, j, why, {.comments = true})) {
+            if (error) *error = file + ": " + why;
+            return nullptr;
+        }
         ctrl->name = j.value("name", file);
         if (j.contains("clips"))
             for (auto& [name, c] : j.at("clips").items()) ctrl->clips[name] = ParseClip(name, c, file + ": clips." + name);
@@ -284,7 +298,7 @@ std::shared_ptr<const AnimController> LoadAnimController(std::string_view name, 
     std::shared_ptr<const AnimController> c;
     if (text) c = ParseAnimController(*text, "assets/" + rel, &err);
     if (!c) {
-        LogError("Animator: " + err);
+        ReportOnce("animation left out: " + err);
         if (error) *error = err;
         return nullptr;
     }
@@ -481,7 +495,11 @@ std::shared_ptr<const TimelineAsset> ParseTimeline(std::string_view text, std::s
     auto a = std::make_shared<TimelineAsset>();
     std::string file(fileName);
     try {
-        json j = json::parse(text, nullptr, true, true);
+        json j;
+        if (std::string why; !ReadJson(text, j, why, {.comments = true})) {
+            if (error) *error = file + ": " + why;
+            return nullptr;
+        }
         a->duration = j.value("duration", 0.0f);
         for (const json& t : j.value("tracks", json::array())) {
             std::string type = t.value("type", "");
@@ -526,7 +544,7 @@ bool TimelinePlayer::EnsureAsset() {
     if (asset.empty()) return false;
     std::string err, rel = "timeline/" + asset + ".json";
     if (auto text = ReadAssetText(rel, &err)) _asset = ParseTimeline(*text, "assets/" + rel, &err);
-    if (!_asset) LogError("TimelinePlayer: " + err);
+    if (!_asset) ReportOnce("timeline left out: " + err);
     return static_cast<bool>(_asset);
 }
 

@@ -2,9 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/JsonRead.h"
+
 #include <algorithm>
 #include <cctype>
 #include <initializer_list>
+#include <limits>
 #include <sstream>
 
 namespace engine::synth {
@@ -43,6 +46,13 @@ struct Reader {
             out = it->get<std::string>();
         } else {
             if (!it->is_number()) Fail(file, where + "." + key, "expected a number");
+            if constexpr (std::is_integral_v<T>) {
+                // A whole-number field given 1e300 or 3.5e9 would not fit: converting it is undefined.
+                const double v = it->get<double>();
+                if (!(v >= static_cast<double>(std::numeric_limits<T>::min()) &&
+                      v <= static_cast<double>(std::numeric_limits<T>::max())))
+                    Fail(file, where + "." + key, "number out of range");
+            }
             out = it->get<T>();
         }
     }
@@ -407,11 +417,10 @@ std::string StemOf(std::string_view file) {
 }
 
 json ParseJson(std::string_view file, std::string_view text) {
-    try {
-        return json::parse(text);
-    } catch (const json::parse_error& e) {
-        Fail(file, "byte " + std::to_string(e.byte), "not valid JSON");
-    }
+    json j;
+    std::string why;
+    if (!ReadJson(text, j, why)) throw SoundDefinitionError(std::string(file) + ": " + why);
+    return j;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "platform/Assets.h"
@@ -24,24 +25,61 @@ std::string ReadFile(const fs::path& p) {
 constexpr const char* kPresetsFile = "instruments.json";
 }  // namespace
 
-std::unique_ptr<SoundLibrary> SoundLibrary::Load(const std::string& folder, int sampleRate) {
-    const fs::path dir(folder);
+namespace {
+// With `problems` a bad file is noted there and skipped; without, it throws.
+std::vector<synth::SoundDefinition> ReadDefinitions(const fs::path& dir, std::vector<std::string>* problems) {
+    auto attempt = [&](auto&& read) {
+        if (!problems) {
+            read();
+            return true;
+        }
+        try {
+            read();
+            return true;
+        } catch (const std::exception& e) {
+            problems->push_back(e.what());
+            return false;
+        }
+    };
     synth::InstrumentPresets presets;
-    if (fs::exists(dir / kPresetsFile)) presets = synth::ParseInstrumentPresets(kPresetsFile, ReadFile(dir / kPresetsFile));
+    if (fs::exists(dir / kPresetsFile))
+        attempt([&] { presets = synth::ParseInstrumentPresets(kPresetsFile, ReadFile(dir / kPresetsFile)); });
     std::vector<fs::path> files;
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(dir, ec)) {
         if (e.is_regular_file() && e.path().extension() == ".json" && e.path().filename() != kPresetsFile)
             files.push_back(e.path());
     }
-    if (ec) throw synth::SoundDefinitionError(folder + ": cannot be listed (" + ec.message() + ")");
+    if (ec) {
+        synth::SoundDefinitionError listing(dir.string() + ": cannot be listed (" + ec.message() + ")");
+        if (!problems) throw listing;
+        problems->push_back(listing.what());
+    }
     std::sort(files.begin(), files.end());
     std::vector<synth::SoundDefinition> defs;
+    std::set<std::string> names;
     for (const fs::path& f : files) {
-        auto parsed = synth::ParseSoundFile(f.filename().string(), ReadFile(f), presets);
-        for (auto& d : parsed) defs.push_back(std::move(d));
+        std::vector<synth::SoundDefinition> parsed;
+        if (!attempt([&] { parsed = synth::ParseSoundFile(f.filename().string(), ReadFile(f), presets); })) continue;
+        for (auto& d : parsed) {
+            if (problems && !names.insert(d.name).second) {
+                problems->push_back(f.filename().string() + ": the sound \"" + d.name + "\" is defined twice");
+                continue;
+            }
+            defs.push_back(std::move(d));
+        }
     }
-    return std::make_unique<SoundLibrary>(std::move(defs), sampleRate);
+    return defs;
+}
+}  // namespace
+
+std::unique_ptr<SoundLibrary> SoundLibrary::Load(const std::string& folder, int sampleRate) {
+    return std::make_unique<SoundLibrary>(ReadDefinitions(folder, nullptr), sampleRate);
+}
+
+std::unique_ptr<SoundLibrary> SoundLibrary::LoadSkippingBad(const std::string& folder,
+                                                            std::vector<std::string>& problems, int sampleRate) {
+    return std::make_unique<SoundLibrary>(ReadDefinitions(folder, &problems), sampleRate);
 }
 
 SoundLibrary::SoundLibrary(std::vector<synth::SoundDefinition> defs, int sampleRate) : _rate(sampleRate) {
@@ -169,7 +207,11 @@ std::unique_ptr<SoundLibrary>& SoundsSlot() {
 
 SoundLibrary& Sounds() {
     auto& s = SoundsSlot();
-    if (!s) s = SoundLibrary::Load(AssetPath("sound").string());
+    if (!s) {
+        std::vector<std::string> problems;
+        s = SoundLibrary::LoadSkippingBad(AssetPath("sound").string(), problems);
+        for (const auto& p : problems) ReportError("sound left out: " + p);
+    }
     return *s;
 }
 

@@ -21,8 +21,12 @@ namespace engine {
 class SoundLibrary {
 public:
     // Reads every *.json in `folder`; "instruments.json" holds the shared instrument presets.
-    // Bad content throws synth::SoundDefinitionError naming the file and the place.
+    // Bad content throws synth::SoundDefinitionError naming the file and the place (tools).
     static std::unique_ptr<SoundLibrary> Load(const std::string& folder, int sampleRate = 44100);
+    // The game's form: a file that cannot be read is left out and its problem added to `problems`
+    // (file and place), so one bad sound costs that sound, not the start of the game.
+    static std::unique_ptr<SoundLibrary> LoadSkippingBad(const std::string& folder, std::vector<std::string>& problems,
+                                                         int sampleRate = 44100);
     // From definitions already parsed (tests, tools).
     SoundLibrary(std::vector<synth::SoundDefinition> defs, int sampleRate);
     ~SoundLibrary();

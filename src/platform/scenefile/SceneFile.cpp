@@ -465,9 +465,17 @@ std::vector<std::string> JsonNamesUnder(const std::filesystem::path& folder) {
 
 }  // namespace
 
+NotificationList<const std::string&>& SceneFileFailed() {
+    static NotificationList<const std::string&> list;
+    return list;
+}
+
 bool LoadSceneFile(Scene& scene, std::string_view name, std::string& error) {
     std::vector<std::unique_ptr<GameObject>> roots;
-    if (!BuildSceneFile(name, roots, error)) return false;
+    if (!BuildSceneFile(name, roots, error)) {
+        SceneFileFailed().Raise(error);
+        return false;
+    }
     for (auto& r : roots) scene.AddRoot(std::move(r));
     return true;
 }
@@ -499,6 +507,7 @@ std::unique_ptr<GameObject> LoadPrefab(std::string_view name, std::string* error
     if (!tree) {
         LogError(e);
         if (error) *error = e;
+        SceneFileFailed().Raise(e);
     }
     return tree;
 }

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/NotificationList.h"
+
 namespace engine {
 
 class GameObject;
@@ -29,6 +31,10 @@ bool LoadSceneFile(Scene& scene, std::string_view name, std::string& error);
 std::unique_ptr<GameObject> LoadPrefab(std::string_view name, std::string* error = nullptr);
 // The same, attached under `parent` (or as a root of the active scene), where it wakes up.
 GameObject* InstantiatePrefab(std::string_view name, GameObject* parent = nullptr, std::string* error = nullptr);
+// Raised with the error whenever a scene or prefab file fails to load. The game stops on it (main.cpp):
+// a scene built without the file would sit there answering nothing.
+NotificationList<const std::string&>& SceneFileFailed();
+
 // Forgets the parsed prefabs (tools that edit files while running).
 void ClearPrefabCache();
 

@@ -6,6 +6,8 @@
 #include <limits>
 #include <unordered_set>
 
+#include "platform/JsonRead.h"
+
 namespace engine::scenefile {
 
 namespace {
@@ -431,17 +433,9 @@ std::string RelativePath(const GameObject& from, const GameObject& to) {
 }
 
 bool ParseJson(std::string_view text, std::string_view label, Json& out, std::string& error) {
-    try {
-        out = Json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
-        return true;
-    } catch (const Json::parse_error& e) {
-        // "[json.exception.parse_error.101] parse error at line 1, column 28: syntax error ..."
-        std::string what = e.what();
-        if (size_t cut = what.find("] "); cut != std::string::npos) what = what.substr(cut + 2);
-        if (what.rfind("parse error at ", 0) == 0) what = what.substr(15);
-        error = std::string(label) + ": " + what;
-        return false;
-    }
+    if (ReadJson(text, out, error, {.comments = true})) return true;
+    error = std::string(label) + ": " + error;
+    return false;
 }
 
 }  // namespace engine::scenefile
