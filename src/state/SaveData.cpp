@@ -1,6 +1,7 @@
 #include "state/SaveData.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -10,6 +11,7 @@
 #include "app/BrinwickEvent.h"
 #include "app/BrinwickSettings.h"
 #include "app/TimeExtensions.h"
+#include "platform/JsonRead.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "state/RecordText.h"
@@ -124,6 +126,87 @@ bool IsValidUtf8(std::string_view s) {
         i += n + 1;
     }
     return true;
+}
+
+// --- the escaped text form of the lines ---------------------------------------------------------------
+// A line `<stored key>[]=<text>` holds a whole text entry with its text escaped. It is written only where the
+// plain `<key set>=<text>` would not come back as it was: a text holding a line break or another control
+// character, or a character of the splitter, and a text entry whose stored key ends in a type mark.
+// Old exports never hold "[]" (an empty member name was never accepted), so they read as before.
+constexpr std::string_view kTextMark = "[]";
+
+// A splitter byte that must not appear raw in a value; letters and digits in a splitter would break every
+// line anyway, so only punctuation counts.
+bool IsSplitterByte(unsigned char c, std::string_view splitter) {
+    if (c >= 0x80 || std::isalnum(c) || c == '\\') return false;
+    return splitter.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+bool NeedsEscape(std::string_view text, std::string_view splitter) {
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7F || IsSplitterByte(c, splitter)) return true;
+    }
+    return false;
+}
+
+std::string EscapeText(std::string_view text, std::string_view splitter) {
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\\') out += "\\\\";
+        else if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else if (c == '\t') out += "\\t";
+        else if (c < 0x20 || c == 0x7F || IsSplitterByte(c, splitter)) {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> UnescapeText(std::string_view text) {
+    auto hexValue = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out += text[i];
+            continue;
+        }
+        if (++i >= text.size()) return std::nullopt;
+        switch (text[i]) {
+            case '\\': out += '\\'; break;
+            case 'n': out += '\n'; break;
+            case 'r': out += '\r'; break;
+            case 't': out += '\t'; break;
+            case 'x': {
+                const int hi = i + 1 < text.size() ? hexValue(text[i + 1]) : -1;
+                const int lo = i + 2 < text.size() ? hexValue(text[i + 2]) : -1;
+                if (hi < 0 || lo < 0 || hi >= 8) return std::nullopt;  // ASCII only: the text stays UTF-8
+                out += static_cast<char>(hi * 16 + lo);
+                i += 2;
+                break;
+            }
+            default: return std::nullopt;
+        }
+    }
+    return out;
+}
+
+bool EndsWithTypeMark(std::string_view storedKey) {
+    return RecordText::EndsWith(storedKey, kIntSuffix) || RecordText::EndsWith(storedKey, kFloatSuffix);
 }
 
 // --- the index ---------------------------------------------------------------------------------------
@@ -271,8 +354,8 @@ std::string MapText(const Map& map) {
 std::optional<Map> ParseMap(std::string_view text) {
     Map map;
     if (text.empty()) return map;
-    json j = json::parse(text.begin(), text.end(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return std::nullopt;
+    json j;
+    if (std::string why; !engine::ReadJson(text, j, why) || !j.is_object()) return std::nullopt;
     auto keys = j.find("keys");
     auto vals = j.find("vals");
     if (keys == j.end() || vals == j.end()) return map;
@@ -385,6 +468,9 @@ bool IsReservedKey(std::string_view storedKey) {
 // Why an imported key set cannot be written, or empty when it can.
 std::string KeyProblem(const SaveData::ParsedKeySet& p, ValueType type) {
     auto bad = [](std::string_view s, std::string_view chars) { return s.find_first_of(chars) != std::string_view::npos; };
+    auto control = [](std::string_view t) {
+        return std::any_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+    };
     if (p.key.empty()) return "the key is empty";
     if (bad(p.key, std::string_view("\t[]=", 4))) return "the key " + p.key + " contains a tab, \"[\", \"]\" or \"=\"";
     if (p.subKey) {
@@ -392,6 +478,8 @@ std::string KeyProblem(const SaveData::ParsedKeySet& p, ValueType type) {
         if (bad(*p.subKey, std::string_view("\t[]=,", 5)))
             return "the member name " + *p.subKey + " contains a tab, \"[\", \"]\", \"=\" or \",\"";
     }
+    // A line break in a key would start another line of the export.
+    if (control(p.key) || (p.subKey && control(*p.subKey))) return "the key set holds a control character";
     const std::string stored = Concat(p.key, Suffix(type, p.subKey.has_value()));
     if (IsReservedKey(stored)) return "the key " + stored + " is not part of the save data";
     return {};
@@ -603,9 +691,14 @@ std::vector<ExportEntry> ExportEntries() {
     std::sort(keys.begin(), keys.end());
     std::vector<ExportEntry> out;
     out.reserve(keys.size());
+    auto& prefs = engine::Prefs();
     for (auto& k : keys) {
+        // The kind held decides, not the key's ending: a flag set or map may be named "X(i)".
         Value v;
-        if (RecordText::EndsWith(k, kIntSuffix)) {
+        const bool marked = EndsWithTypeMark(k);
+        if (auto text = marked ? prefs.FindString(k) : std::nullopt) {
+            v = {.type = ValueType::String, .s = std::move(*text)};
+        } else if (RecordText::EndsWith(k, kIntSuffix)) {
             v = {.type = ValueType::Int, .i = SaveData::Load<int>(RecordText::DropSuffix(k, kIntSuffix))};
         } else if (RecordText::EndsWith(k, kFloatSuffix)) {
             v = {.type = ValueType::Float, .f = SaveData::Load<float>(RecordText::DropSuffix(k, kFloatSuffix))};
@@ -618,9 +711,15 @@ std::vector<ExportEntry> ExportEntries() {
 }
 }  // namespace
 
-std::vector<std::string> SaveData::ToList(std::string_view) {
+std::vector<std::string> SaveData::ToList(std::string_view splitter) {
     std::vector<std::string> lines;
-    for (auto& e : ExportEntries()) lines.push_back(e.storedKey + "=" + e.value.Text());
+    for (auto& e : ExportEntries()) {
+        const bool text = e.value.type == ValueType::String;
+        if (text && (EndsWithTypeMark(e.storedKey) || NeedsEscape(e.value.s, splitter)))
+            lines.push_back(e.storedKey + std::string(kTextMark) + "=" + EscapeText(e.value.s, splitter));
+        else
+            lines.push_back(e.storedKey + "=" + e.value.Text());
+    }
     lines.push_back("言語=" + BrinwickSettings::言語());
     return lines;
 }
@@ -632,6 +731,8 @@ Brinwick::SaveDictionary SaveData::ToDictionary() {
     for (auto& e : ExportEntries()) {
         if (e.value.type == ValueType::Int) map.emplace_back(std::move(e.storedKey), std::int64_t{e.value.i});
         else if (e.value.type == ValueType::Float) map.emplace_back(std::move(e.storedKey), double{e.value.f});
+        else if (EndsWithTypeMark(e.storedKey))  // a text entry whose key ends like a number's
+            map.emplace_back(e.storedKey + std::string(kTextMark), std::move(e.value.s));
         else map.emplace_back(std::move(e.storedKey), std::move(e.value.s));
     }
     map.emplace_back("言語", BrinwickSettings::言語());
@@ -673,6 +774,15 @@ Brinwick::ImportResult SaveData::FromStringArray(std::string_view userData, std:
             BrinwickSettings::Set言語(text);
             continue;
         }
+        if (RecordText::EndsWith(keySet, kTextMark)) {
+            const ParsedKeySet p{.key = std::string(RecordText::DropSuffix(keySet, kTextMark))};
+            if (auto problem = KeyProblem(p, ValueType::String); !problem.empty())
+                return Failure("import line", number, problem);
+            auto plain = UnescapeText(text);
+            if (!plain) return Failure("import line", number, "a broken escape in the text of " + p.key);
+            StoreByType(p.key, Value{.type = ValueType::String, .s = std::move(*plain)});
+            continue;
+        }
         auto p = ParseKeySet(keySet);
         const ValueType type = ParseBool(text) ? ValueType::Bool : p.type;
         if (auto problem = KeyProblem(p, type); !problem.empty()) return Failure("import line", number, problem);
@@ -697,6 +807,13 @@ Brinwick::ImportResult SaveData::FromDictionary(const Brinwick::SaveDictionary& 
         if (!IsValidUtf8(name) || !IsValidUtf8(text)) return Failure("import member", number, "the text is not UTF-8");
         if (name == "言語") {
             BrinwickSettings::Set言語(text);
+            continue;
+        }
+        if (RecordText::EndsWith(name, kTextMark)) {
+            const ParsedKeySet p{.key = std::string(RecordText::DropSuffix(name, kTextMark))};
+            if (auto problem = KeyProblem(p, ValueType::String); !problem.empty())
+                return Failure("import member", number, problem);
+            StoreByType(p.key, Value{.type = ValueType::String, .s = std::move(text)});
             continue;
         }
         auto p = ParseKeySet(name);

@@ -1,5 +1,6 @@
 // The embedded cloud store: sign-in identity, merge semantics, generated ids, polling.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "PrefsTestDir.h"
 #include "platform/Clock.h"
@@ -110,6 +111,45 @@ TEST_F(CloudStoreTest, ADocumentAddedOnOneDeviceIsFoundByItsIdOnAnother) {
     ASSERT_TRUE(save.has_value());
     EXPECT_EQ(*save->at("SaveData").Find("Deru")->AsInt(), 42);
     EXPECT_EQ(Await(*newDevice, newDevice->Get("SaveKeyList", "no-such-code")), std::nullopt);
+}
+
+TEST_F(CloudStoreTest, DocumentsNestedTooDeepAreRefusedNotRecursedInto) {
+    auto s = Device("a");
+    Await(*s, s->SignInAnonymously());
+    auto nested = [](int levels) {
+        CloudValue v = "leaf";
+        for (int i = 0; i < levels; ++i) v = CloudValue::Map{{"in", std::move(v)}};
+        return *v.AsMap();
+    };
+    Await(*s, s->MergeSet("Release", "deepest", nested(engine::kCloudMaxDepth)));
+    auto read = Await(*s, s->Get("Release", "deepest"));
+    ASSERT_TRUE(read.has_value());
+    EXPECT_TRUE(*read == nested(engine::kCloudMaxDepth));
+    auto merge = s->MergeSet("Release", "deeper", nested(engine::kCloudMaxDepth + 1));
+    s->Poll();
+    EXPECT_NE(merge->Error().find("nested deeper than"), std::string::npos) << merge->Error();
+    auto add = s->Add("Release", nested(engine::kCloudMaxDepth + 1));
+    s->Poll();
+    EXPECT_NE(add->Error().find("nested deeper than"), std::string::npos) << add->Error();
+
+    // A body some other writer left 10,000 levels deep is refused on reading.
+    std::string body;
+    for (int i = 0; i < 10'000; ++i) body += R"(["m",{"a":)";
+    body += R"(["n"])";
+    for (int i = 0; i < 10'000; ++i) body += "}]";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "cloud.sqlite").c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO docs(collection, id, body) VALUES('Release', 'bomb', ?1)", -1, &st,
+                                 nullptr),
+              SQLITE_OK);
+    sqlite3_bind_text(st, 1, body.c_str(), static_cast<int>(body.size()), SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    auto bomb = s->Get("Release", "bomb");
+    s->Poll();
+    EXPECT_NE(bomb->Error().find("cannot be read"), std::string::npos) << bomb->Error();
 }
 
 TEST_F(CloudStoreTest, WithoutABackendEveryOperationFails) {

@@ -264,6 +264,29 @@ TEST_F(PrefsSqliteTest, JournalFilesMoveWithTheBrokenStoreAndNamesNeverCollide) 
     EXPECT_EQ(Open()->Keys().size(), 0u);
 }
 
+TEST_F(PrefsSqliteTest, AForeignStoreWithAPendingLogMovesAsideExactlyAsFound) {
+    // Another program's WAL database, caught with writes still in its log: copied while it is open.
+    PrefsTestDir other;
+    const auto live = other / "foreign.sqlite";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(live.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL; CREATE TABLE foo(x); INSERT INTO foo VALUES('pending');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    for (const char* suffix : {"", "-wal", "-shm"})
+        std::filesystem::copy_file(live.string() + suffix, file.string() + suffix);
+    sqlite3_close(db);
+    const std::string original = ReadFile(file), wal = ReadFile(file.string() + "-wal");
+    ASSERT_GT(wal.size(), 0u);
+
+    auto p = Open();
+    const std::string aside = (dir / "prefs.sqlite.broken-20260101T000000Z").string();
+    EXPECT_TRUE(ReadFile(aside) == original) << "the log was folded into the moved file";
+    EXPECT_TRUE(ReadFile(aside + "-wal") == wal) << ::testing::PrintToString(Listing(dir.Path()));
+    EXPECT_NE(AllLog().find("not a slumride"), std::string::npos) << AllLog();
+    EXPECT_TRUE(p->Keys().empty());
+}
+
 TEST_F(PrefsSqliteTest, AnUnusablePathFallsBackToMemoryAndTouchesNothing) {
     std::filesystem::create_directory(file);  // a folder where the file should be
     WriteFile(file / "inside", "keep");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <random>
 
 #include "app/AppTestEnvironment.h"
@@ -351,6 +353,51 @@ TEST_F(SaveDataTest, ExportIsSortedAndTyped) {
     EXPECT_EQ(std::get<std::string>(map[0].second), "バラ");
 }
 
+TEST_F(SaveDataTest, TextsComeBackWholeAndNeverBecomeOtherEntries) {
+    // What a cloud document can hold: line breaks, the splitter, a backslash; keys ending like a number's.
+    const Brinwick::SaveDictionary incoming = {
+        {"M:Goal", std::string("a\nIT:Has=True")},
+        {"M:Last", std::string("x|Deru(i)=5\r\n\ty\\n")},
+        {"SV:Reset", std::string("C:\\new")},
+    };
+    ASSERT_TRUE(SD::FromDictionary(incoming));
+    SD::Save("SH:Sales(i)", "花屋", 1200);
+    SD::Save("(f)", "バラ", true);
+    SD::Save("Z:Meta", "クリア", true);
+    auto expectStore = [&] {
+        EXPECT_EQ(SD::Load<std::string>("M:Goal"), "a\nIT:Has=True");
+        EXPECT_EQ(SD::Load<std::string>("M:Last"), "x|Deru(i)=5\r\n\ty\\n");
+        EXPECT_EQ(SD::Load<std::string>("SV:Reset"), "C:\\new");
+        EXPECT_EQ(SD::Load<int>("SH:Sales(i)", "花屋"), 1200);
+        EXPECT_TRUE(SD::Load<bool>("(f)", "バラ"));
+        EXPECT_FALSE(Prefs().HasKey("IT:Has"));
+        EXPECT_FALSE(Prefs().HasKey("Deru(i)"));
+    };
+    expectStore();
+    for (const char* splitter : {"\n", "|", "\t", "\r\n"}) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(splitter)));
+        const std::string lines = SD::ToString(splitter);
+        const auto map = SD::ToDictionary();
+        for (bool viaMap : {false, true}) {
+            Prefs().DeleteAll();
+            auto result = viaMap ? SD::FromDictionary(map) : SD::FromStringArray(lines, splitter);
+            ASSERT_TRUE(result) << result.error;
+            expectStore();
+            EXPECT_EQ(SD::ToString(splitter), lines);
+        }
+    }
+    // Plain texts keep the plain line, and an old export's backslash stays a backslash.
+    const auto list = SD::ToList("|");
+    EXPECT_NE(std::find(list.begin(), list.end(), "Z:Meta=クリア"), list.end()) << ::testing::PrintToString(list);
+    EXPECT_NE(std::find(list.begin(), list.end(), "M:Goal[]=a\\nIT:Has=True"), list.end());
+    Prefs().DeleteAll();
+    ASSERT_TRUE(SD::FromStringArray("SV:Reset=C:\\new\\x41|M:Goal=[]", "|"));
+    EXPECT_EQ(SD::Load<std::string>("SV:Reset"), "C:\\new\\x41");
+    EXPECT_EQ(SD::Load<std::string>("M:Goal"), "[]");
+    // A key with a line break is refused on the way in, so no export can split at it.
+    EXPECT_FALSE(SD::FromDictionary({{"M:Goal\nIT:Has", std::string("True")}}));
+}
+
 TEST_F(SaveDataTest, ImportHandlesTimeProgressScenarioIdsAndLanguage) {
     std::vector<std::string> actions, nextIds;
     Brinwick::Event::OnUserAction.Add([&](const std::string& op, engine::GameObject* obj, const std::string& info) {
@@ -411,7 +458,8 @@ TEST_F(SaveDataTest, ABadImportLineStopsThereAndSaysWhy) {
         {"LastUpdate=1", "not part of the save data"},
         {"AppConfigBGM(i)=True", "not part of the save data"},
         {"IT:Has[a,b]=True", "member name"},
-        {"IT:Has[]=True", "member name"},
+        {"IT:Has[]=a\\q", "broken escape"},
+        {"M:Last\x01=x", "control character"},
         {"SC:IDs=True", "no scenario id"},
         {"X=\xff\xfe", "UTF-8"},
         {"Z:Meta[x]=5", "holds no map"},

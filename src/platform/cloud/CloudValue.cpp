@@ -35,4 +35,11 @@ void CloudMerge(CloudDocument& doc, const CloudDocument& fields, CloudTime now) 
     }
 }
 
+bool CloudDepthWithin(const CloudDocument& doc, int maxDepth) {
+    if (maxDepth < 1) return false;
+    for (const auto& [name, value] : doc)
+        if (const auto* m = value.AsMap(); m && !CloudDepthWithin(*m, maxDepth - 1)) return false;
+    return true;
+}
+
 }  // namespace engine

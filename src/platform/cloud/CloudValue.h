@@ -61,4 +61,10 @@ using CloudDocument = CloudValue::Map;
 // value (null included) replaces the field; fields not named stay. Server times become `now`.
 void CloudMerge(CloudDocument& doc, const CloudDocument& fields, CloudTime now);
 
+// How deep maps may nest in a document (the document itself is level 1). Every walk over a document
+// recurses, so a store refuses deeper ones instead of running out of stack on them.
+inline constexpr int kCloudMaxDepth = 32;
+// Whether no map in `doc` lies deeper than `maxDepth`; stops looking at the first one that does.
+bool CloudDepthWithin(const CloudDocument& doc, int maxDepth = kCloudMaxDepth);
+
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/Clock.h"
+#include "platform/JsonRead.h"
 #include "platform/Log.h"
 
 namespace engine {
@@ -34,7 +35,7 @@ Json Encode(const CloudValue& v) {
     return Json::array({"n"});
 }
 
-CloudValue Decode(const Json& j) {
+CloudValue Decode(const Json& j, int depth = kCloudMaxDepth) {
     const std::string tag = j.at(0).get<std::string>();
     if (tag == "b") return j.at(1).get<bool>();
     if (tag == "i") return j.at(1).get<std::int64_t>();
@@ -43,7 +44,8 @@ CloudValue Decode(const Json& j) {
     if (tag == "t") return CloudTime{j.at(1).get<std::int64_t>()};
     if (tag == "m") {
         CloudValue::Map m;
-        for (auto& [k, x] : j.at(1).items()) m.emplace(k, Decode(x));
+        if (depth < 1) throw std::runtime_error("nested too deep");
+        for (auto& [k, x] : j.at(1).items()) m.emplace(k, Decode(x, depth - 1));
         return m;
     }
     return nullptr;
@@ -109,6 +111,7 @@ public:
     CloudOp<CloudDocument> MergeSet(const std::string& collection, const std::string& id,
                                     CloudDocument fields) override {
         return Run<CloudDocument>(true, [=, this](CloudDocument& out) -> std::string {
+            if (!CloudDepthWithin(fields)) return TooDeep();
             if (!Exec("BEGIN IMMEDIATE")) return Error("merge");
             std::optional<CloudDocument> doc;
             std::string err = Read(collection, id, doc);
@@ -129,6 +132,7 @@ public:
 
     CloudOp<std::string> Add(const std::string& collection, CloudDocument fields) override {
         return Run<std::string>(true, [=, this](std::string& out) {
+            if (!CloudDepthWithin(fields)) return TooDeep();
             CloudDocument doc;
             CloudMerge(doc, fields, Now());
             out = RandomId(20);
@@ -138,7 +142,7 @@ public:
     }
 
     CloudOp<CloudTime> ServerTime() override {
-        return Run<CloudTime>(false, [this](CloudTime& out) {
+        return Run<CloudTime>(false, [](CloudTime& out) {
             out = Now();
             return std::string();
         });
@@ -147,6 +151,9 @@ public:
     void Poll() override { _done.Run(); }
 
 private:
+    static std::string TooDeep() {
+        return "document nested deeper than " + std::to_string(kCloudMaxDepth) + " levels";
+    }
     static CloudTime Now() { return CloudTime{Clock().UtcNowMicros()}; }
 
     // Does the work now and completes the operation in the next Poll(). `work` answers an error text.
@@ -196,7 +203,11 @@ private:
         }
         if (rc != SQLITE_ROW) return Error("read");
         auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0));
-        Json j = Json::parse(text ? text : "", nullptr, false);
+        Json j;
+        std::string why;
+        // Each map is a list holding an object: two levels of JSON per level of the document.
+        if (!ReadJson(text ? text : "", j, why, {.maxDepth = 2 * kCloudMaxDepth + 2}))
+            return "document " + collection + "/" + id + " cannot be read: " + why;
         try {
             CloudValue v = Decode(j);
             if (!v.AsMap()) throw std::runtime_error("not a map");

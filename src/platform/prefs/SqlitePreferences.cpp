@@ -245,6 +245,9 @@ private:
         // Judged before SQLite sees the file: on opening an empty or foreign file it may delete a WAL
         // lying beside it, and that WAL must go aside with the rest.
         if (auto bad = ForeignHeader()) return {OpenOutcome::Kind::Broken, *bad};
+        // A connection that may write folds the write-ahead log into the file when it closes, so a file
+        // that is not ours is judged read-only first and moves aside exactly as it was found.
+        if (auto out = JudgeReadOnly(); out.kind != OpenOutcome::Kind::Ok) return out;
 
         int rc = sqlite3_open_v2(_file.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                                  nullptr);
@@ -252,22 +255,11 @@ private:
         sqlite3_extended_result_codes(_db, 1);
         sqlite3_busy_timeout(_db, 2000);
 
-        auto check = QueryText("PRAGMA quick_check", &rc);
-        if (!check) return Fail(rc, Error("integrity check"));
-        if (*check != "ok") return {OpenOutcome::Kind::Broken, "integrity check: " + *check};
-
-        auto appId = QueryText("PRAGMA application_id", &rc);
-        auto version = appId ? QueryText("PRAGMA user_version", &rc) : std::nullopt;
-        auto tables = version ? QueryText("SELECT count(*) FROM sqlite_master", &rc) : std::nullopt;
+        // Judged again: the file may have appeared or changed since the read-only look.
+        if (auto out = JudgeContent(); out.kind != OpenOutcome::Kind::Ok) return out;
+        auto tables = QueryText("SELECT count(*) FROM sqlite_master", &rc);
         if (!tables) return Fail(rc, Error("read header"));
-
-        if (*appId == "0" && *tables == "0") {
-            if (!CreateSchema(&rc)) return Fail(rc, Error("create"));
-        } else if (*appId != std::to_string(kApplicationId)) {
-            return {OpenOutcome::Kind::Broken, "not a slumride preferences file"};
-        } else if (*version != std::to_string(kSchemaVersion)) {
-            return {OpenOutcome::Kind::Broken, "unknown store version " + *version};
-        }
+        if (*tables == "0" && !CreateSchema(&rc)) return Fail(rc, Error("create"));
 
         // Nothing is written to a file before it is known to be ours and readable.
         if (auto out = Load(); out.kind != OpenOutcome::Kind::Ok) return out;
@@ -288,6 +280,42 @@ private:
                             "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
         _delete = Statement(_db, "DELETE FROM prefs WHERE key = ?1");
         if (!_upsert || !_delete) return Fail(_upsert.rc() ? _upsert.rc() : _delete.rc(), Error("prepare"));
+        return {};
+    }
+
+    // Whether an existing file is ours and sound, without a connection that could change it.
+    OpenOutcome JudgeReadOnly() {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(_file, ec) || std::filesystem::file_size(_file, ec) == 0) return {};
+        int rc = sqlite3_open_v2(_file.c_str(), &_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        OpenOutcome out;
+        if (rc != SQLITE_OK) {
+            out = Fail(rc, Error("open"));
+        } else {
+            sqlite3_extended_result_codes(_db, 1);
+            sqlite3_busy_timeout(_db, 2000);
+            out = JudgeContent();
+        }
+        Close();
+        // A file that cannot be opened read-only is left to the writing open, which reports it.
+        return out.kind == OpenOutcome::Kind::Broken ? out : OpenOutcome{};
+    }
+
+    // The checks on an open connection: sound pages, our id and version, or a file with nothing in it.
+    OpenOutcome JudgeContent() {
+        int rc = SQLITE_OK;
+        auto check = QueryText("PRAGMA quick_check", &rc);
+        if (!check) return Fail(rc, Error("integrity check"));
+        if (*check != "ok") return {OpenOutcome::Kind::Broken, "integrity check: " + *check};
+        auto appId = QueryText("PRAGMA application_id", &rc);
+        auto version = appId ? QueryText("PRAGMA user_version", &rc) : std::nullopt;
+        auto tables = version ? QueryText("SELECT count(*) FROM sqlite_master", &rc) : std::nullopt;
+        if (!tables) return Fail(rc, Error("read header"));
+        if (*appId == "0" && *tables == "0") return {};
+        if (*appId != std::to_string(kApplicationId))
+            return {OpenOutcome::Kind::Broken, "not a slumride preferences file"};
+        if (*version != std::to_string(kSchemaVersion))
+            return {OpenOutcome::Kind::Broken, "unknown store version " + *version};
         return {};
     }
 
