@@ -125,7 +125,9 @@ std::optional<std::int64_t> TimeExtensions::ParseSpan(std::string_view text) {
         if (pos != text.size()) return std::nullopt;
     }
     if (hours > 23 || minutes > 59 || seconds > 59) return std::nullopt;
-    // days < 10^8, so the sum cannot overflow an unsigned 64-bit number.
+    // More days than the range holds are refused before they are multiplied: 21,350,399 days and more
+    // would wrap even an unsigned 64-bit number. Below that bound the sum stays under 2^64.
+    if (days > static_cast<std::uint64_t>(MaxSpan) / TicksPerDay) return std::nullopt;
     const std::uint64_t mag = days * TicksPerDay + hours * TicksPerHour + minutes * TicksPerMinute +
                               seconds * TicksPerSecond + fraction;
     const std::uint64_t limit = negative ? static_cast<std::uint64_t>(MaxSpan) + 1 : static_cast<std::uint64_t>(MaxSpan);
