@@ -8,6 +8,7 @@
 
 #include "masterdata/BrinwickGss.h"
 #include "masterdata/GssDataHelper.h"
+#include "masterdata/GssFitLint.h"
 #include "masterdata/GssTable.h"
 #include "masterdata/GssText.h"
 #include "masterdata/GssWorkbookLoader.h"
@@ -510,6 +511,7 @@ std::vector<GssLintFinding> StoryLint::CheckDir(const std::string& dir) {
     GssMasterData data;
     if (GssWorkbookLoader::Load(dir, data)) return GssLint::CheckDir(dir);  // names the unreadable file
     std::vector<GssLintFinding> out = GssLint::Check(data);
+    for (auto& f : GssFitLint::Check(data)) out.push_back(std::move(f));
     GssWorkbookLoader::Install(data);
     for (auto& f : Check(data)) out.push_back(std::move(f));
     GssLint::AddSources((std::filesystem::path(dir) / "SOURCES.tsv").string(), out);
