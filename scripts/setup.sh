@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache git
   libsdl2-dev libsdl2-ttf-dev libbox2d-dev nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libfontconfig-dev
+  zlib1g-dev libfontconfig-dev libpng-dev libvorbis-dev libogg-dev
   fonts-noto-cjk fonts-noto-color-emoji fonts-dejavu-core
   xvfb xauth clang-format python3
 )

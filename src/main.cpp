@@ -17,7 +17,7 @@
 #include "platform/Preferences.h"
 #include "platform/Runner.h"
 #include "platform/Scene.h"
-#include "platform/art/ArtInstall.h"
+#include "platform/art/BakedArt.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/prefs/SqlitePreferences.h"
 #include "platform/render/RenderDevice.h"
@@ -133,10 +133,10 @@ int main(int argc, char** argv) {
     if (window.headless) engine::SetAudio(engine::AudioSystem::MakeSilent());
 
     engine::ui::InstallUi(*device);
+    // Only the atlases' indexes are read here; each atlas loads when a scene first names one of its sprites.
     std::string artError;
-    engine::art::ArtInstallStats art;
-    if (!engine::art::InstallGeneratedArt(*device, artError, &art)) {
-        std::fprintf(stderr, "slumride: cannot draw the art: %s\n", artError.c_str());
+    if (!engine::art::OpenBakedArt(*device, artError)) {
+        std::fprintf(stderr, "slumride: cannot start: %s\n", artError.c_str());
         return 1;
     }
     engine::InstallSceneFileBuilder();
@@ -192,6 +192,7 @@ int main(int argc, char** argv) {
     }
     int frames = engine::RunGame(*device, run);
     if (screenshotHook) engine::Engine::onFrameEnd().Remove(*screenshotHook);
+    engine::art::CloseBakedArt();
     engine::ui::UninstallUi();
     if (args.frames >= 0) std::printf("slumride: ran %d frames\n", frames);
     return exitCode;

@@ -5,9 +5,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/Assets.h"
 #include "platform/JsonRead.h"
 #include "platform/Log.h"
-#include "slumride_paths.h"
 
 namespace {
 
@@ -181,7 +181,7 @@ bool g_isRelease = true;
 #endif
 
 std::string& Folder() {
-    static std::string folder = SLUMRIDE_ASSET_DIR "/config";
+    static std::string folder = engine::AssetPath("config").string();
     return folder;
 }
 

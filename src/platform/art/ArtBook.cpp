@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -320,6 +321,15 @@ bool ArtBook::Add(std::string_view text, std::string_view fileLabel, std::string
 bool ArtBook::AddFolder(std::string_view folder, std::string& error) { return AddFolder(folder, error, {}); }
 
 bool ArtBook::AddFolder(std::string_view folder, std::string& error, const std::vector<std::string>& later) {
+    return AddFolderWhere(folder, error, later, nullptr);
+}
+
+bool ArtBook::AddFolderOnly(std::string_view folder, const std::vector<std::string>& only, std::string& error) {
+    return AddFolderWhere(folder, error, {}, &only);
+}
+
+bool ArtBook::AddFolderWhere(std::string_view folder, std::string& error, const std::vector<std::string>& later,
+                             const std::vector<std::string>* only) {
     std::filesystem::path dir = AssetPath(folder);
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec)) {
@@ -327,8 +337,12 @@ bool ArtBook::AddFolder(std::string_view folder, std::string& error, const std::
         return false;
     }
     std::vector<std::filesystem::path> files;
-    for (auto& e : std::filesystem::directory_iterator(dir, ec))
-        if (e.path().extension() == ".json") files.push_back(e.path());
+    for (auto& e : std::filesystem::directory_iterator(dir, ec)) {
+        if (e.path().extension() != ".json") continue;
+        const std::string stem = e.path().stem().string();
+        if (only && stem != "palette" && std::find(only->begin(), only->end(), stem) == only->end()) continue;
+        files.push_back(e.path());
+    }
     std::sort(files.begin(), files.end());
     // The palette file first, whatever its name sorts as.
     std::stable_partition(files.begin(), files.end(), [](auto& p) { return p.stem() == "palette"; });
@@ -359,6 +373,7 @@ bool ArtBook::AddFolder(std::string_view folder, std::string& error, const std::
         }
         pending = std::move(waiting);
     }
+    error.clear();
     return true;
 }
 
@@ -392,8 +407,10 @@ Atlas PackAtlas(const std::vector<ArtSprite>& sprites, int pageSize, int padding
         return sprites[static_cast<std::size_t>(a)].picture.Height() > sprites[static_cast<std::size_t>(b)].picture.Height();
     });
     int x = 0, y = 0, shelf = 0, page = -1;
+    std::vector<IntSize> used;  // per page, the extent its pictures reach
     auto newPage = [&] {
         atlas.pages.emplace_back(pageSize, pageSize);
+        used.push_back({});
         ++page;
         x = y = shelf = 0;
     };
@@ -420,8 +437,73 @@ Atlas PackAtlas(const std::vector<ArtSprite>& sprites, int pageSize, int padding
         atlas.placements[static_cast<std::size_t>(idx)] = {idx, page, {ox, oy, pic.Width(), pic.Height()}};
         x += w;
         shelf = std::max(shelf, h);
+        IntSize& u = used[static_cast<std::size_t>(page)];
+        u = {std::max(u.width, x), std::max(u.height, y + h)};
+    }
+    // Every page keeps only the part its pictures use (rounded up to 4 pixels): 1280x720 pictures two to
+    // a page waste a third of a square page otherwise.
+    for (std::size_t i = 0; i < atlas.pages.size(); ++i) {
+        const int w = std::min(pageSize, (used[i].width + 3) / 4 * 4), h = std::min(pageSize, (used[i].height + 3) / 4 * 4);
+        if (w < pageSize || h < pageSize) atlas.pages[i] = atlas.pages[i].SubImage({0, 0, w, h});
     }
     return atlas;
+}
+
+std::vector<std::string> ArtFileStems(std::string_view folder, std::string& error) {
+    std::vector<std::string> stems;
+    std::filesystem::path dir = AssetPath(folder);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+        error = dir.string() + ": no such folder";
+        return stems;
+    }
+    for (auto& e : std::filesystem::directory_iterator(dir, ec))
+        if (e.path().extension() == ".json") stems.push_back(e.path().stem().string());
+    std::sort(stems.begin(), stems.end());
+    return stems;
+}
+
+std::vector<std::string> ArtFileNeeds(std::string_view folder, std::string_view stem, std::string& error) {
+    // Which file defines which sprite, and which sprites each file draws: JSON reading only, no pixels.
+    std::vector<std::string> stems = ArtFileStems(folder, error);
+    if (stems.empty()) return {};
+    std::vector<std::pair<std::string, std::string>> definedIn;   // sprite → stem
+    std::vector<std::pair<std::string, std::vector<std::string>>> uses;  // stem → sprite names drawn
+    std::function<void(const json&, std::vector<std::string>&)> collect = [&](const json& v, std::vector<std::string>& out) {
+        if (v.is_object()) {
+            auto t = v.find("type");
+            auto n = v.find("name");
+            if (t != v.end() && t->is_string() && *t == "sprite" && n != v.end() && n->is_string()) out.push_back(*n);
+            for (auto& [k, x] : v.items()) collect(x, out);
+        } else if (v.is_array()) {
+            for (auto& x : v) collect(x, out);
+        }
+    };
+    for (auto& s : stems) {
+        const std::string label = std::string(folder) + "/" + s + ".json";
+        auto text = ReadFileText(AssetPath(label), &error);
+        if (!text) return {};
+        json doc = json::parse(*text, nullptr, false);
+        std::vector<std::string> drawn;
+        if (doc.is_object())
+            if (auto sp = doc.find("sprites"); sp != doc.end() && sp->is_object()) {
+                for (auto& [name, def] : sp->items()) definedIn.emplace_back(name, s);
+                collect(*sp, drawn);
+            }
+        uses.emplace_back(s, std::move(drawn));
+    }
+    std::vector<std::string> need{std::string(stem)};
+    if (std::find(stems.begin(), stems.end(), "palette") != stems.end() && stem != "palette") need.push_back("palette");
+    for (std::size_t i = 0; i < need.size(); ++i) {
+        auto u = std::find_if(uses.begin(), uses.end(), [&](auto& e) { return e.first == need[i]; });
+        if (u == uses.end()) continue;
+        for (auto& name : u->second) {
+            // A name defined in the file itself (a building block) needs nothing further.
+            for (auto& [sprite, file] : definedIn)
+                if (sprite == name && std::find(need.begin(), need.end(), file) == need.end()) need.push_back(file);
+        }
+    }
+    return need;
 }
 
 }  // namespace engine::art

@@ -36,12 +36,16 @@ public:
     bool AddFolder(std::string_view folder, std::string& error, const std::vector<std::string>& later);
     // Draws a held-back file; the sprites it adds are the ones after `firstNew` in sprites().
     bool AddLater(std::string_view stem, std::string& error);
+    // Only the files named in `only` (by stem; the palette always), in the same order as AddFolder.
+    bool AddFolderOnly(std::string_view folder, const std::vector<std::string>& only, std::string& error);
     bool HasLater(std::string_view stem) const;
 
     const std::vector<ArtSprite>& sprites() const { return _sprites; }
     const ArtSprite* Find(std::string_view name) const;
 
 private:
+    bool AddFolderWhere(std::string_view folder, std::string& error, const std::vector<std::string>& later,
+                        const std::vector<std::string>* only);
     EmojiSource _emoji;
     std::vector<std::pair<std::string, Color>> _palette;
     std::vector<ArtSprite> _sprites;
@@ -63,6 +67,14 @@ struct Atlas {
 
 // Shelf packing, tallest first, with `padding` clear pixels around each picture (edges are
 // repeated into the padding so filtering does not bleed).
+// Pages are at most `pageSize` square, cut to the part their pictures use.
 Atlas PackAtlas(const std::vector<ArtSprite>& sprites, int pageSize = 2048, int padding = 2);
+
+// The stems of the definition files under the asset folder `folder` (palette included), in name order.
+std::vector<std::string> ArtFileStems(std::string_view folder, std::string& error);
+// The files that drawing `stem` reads: the palette, the file itself and every file whose sprites it
+// draws (through "sprite" shapes, followed further), in no particular order. Empty with `error` set
+// when a file cannot be read.
+std::vector<std::string> ArtFileNeeds(std::string_view folder, std::string_view stem, std::string& error);
 
 }  // namespace engine::art

@@ -1,9 +1,8 @@
 #include "platform/render/Png.h"
 
-#include <zlib.h>
+#include <png.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -11,100 +10,75 @@
 namespace engine {
 namespace {
 
-constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-
-void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    out.push_back(std::uint8_t(v >> 24));
-    out.push_back(std::uint8_t(v >> 16));
-    out.push_back(std::uint8_t(v >> 8));
-    out.push_back(std::uint8_t(v));
-}
-
-std::uint32_t GetU32(const std::uint8_t* p) {
-    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
-}
-
-void PutChunk(std::vector<std::uint8_t>& out, const char type[4], const std::uint8_t* data, std::size_t size) {
-    PutU32(out, std::uint32_t(size));
-    std::size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    if (size) out.insert(out.end(), data, data + size);
-    uLong crc = crc32(0L, out.data() + start, uInt(size + 4));
-    PutU32(out, std::uint32_t(crc));
-}
-
-int Paeth(int a, int b, int c) {
-    int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc) return a;
-    return pb <= pc ? b : c;
-}
-
-// Applies filter `type` to one row; prev is the previous unfiltered row (zeros for the first).
-void FilterRow(int type, const std::uint8_t* row, const std::uint8_t* prev, std::size_t n, int bpp, std::uint8_t* out) {
-    for (std::size_t i = 0; i < n; ++i) {
-        int a = i >= std::size_t(bpp) ? row[i - bpp] : 0, b = prev[i], c = i >= std::size_t(bpp) ? prev[i - bpp] : 0;
-        int pred = type == 1 ? a : type == 2 ? b : type == 3 ? (a + b) / 2 : type == 4 ? Paeth(a, b, c) : 0;
-        out[i] = std::uint8_t(row[i] - pred);
-    }
-}
-
-bool Fail(std::string* error, const char* why) {
+bool Fail(std::string* error, const std::string& why) {
     if (error) *error = why;
     return false;
 }
 
+struct Writer {
+    std::vector<std::uint8_t>* out;
+    std::string message;
+};
+
+void WriteBytes(png_structp png, png_bytep data, png_size_t size) {
+    auto* w = static_cast<Writer*>(png_get_io_ptr(png));
+    w->out->insert(w->out->end(), data, data + size);
+}
+
+void FlushNothing(png_structp) {}
+
+[[noreturn]] void OnWriteError(png_structp png, png_const_charp message) {
+    auto* w = static_cast<Writer*>(png_get_io_ptr(png));
+    if (w) w->message = message ? message : "unknown error";
+    png_longjmp(png, 1);
+}
+
+void OnWarning(png_structp, png_const_charp) {}
+
 }  // namespace
 
 std::vector<std::uint8_t> EncodePng(const Image& image, const PngOptions& options) {
-    const int w = image.Width(), h = image.Height(), bpp = options.dropAlpha ? 3 : 4;
-    const std::size_t rowBytes = std::size_t(w) * bpp;
-    // Each row is filtered with whichever filter gives the smallest sum of magnitudes: the usual
-    // cheap heuristic that makes flat UI pictures compress well.
-    std::vector<std::uint8_t> raw((rowBytes + 1) * h);
-    std::vector<std::uint8_t> cur(rowBytes), prev(rowBytes, 0), trial(rowBytes), best(rowBytes);
-    for (int y = 0; y < h; ++y) {
-        const std::uint8_t* src = image.Row(y);
-        if (bpp == 4) {
-            std::memcpy(cur.data(), src, rowBytes);
-        } else {
-            for (int x = 0; x < w; ++x) std::memcpy(&cur[std::size_t(x) * 3], src + x * 4, 3);
-        }
-        long bestScore = -1;
-        int bestType = 0;
-        for (int type = 0; type < 5; ++type) {
-            FilterRow(type, cur.data(), prev.data(), rowBytes, bpp, trial.data());
-            long score = 0;
-            for (std::uint8_t v : trial) score += v < 128 ? v : 256 - v;
-            if (bestScore < 0 || score < bestScore) {
-                bestScore = score;
-                bestType = type;
-                best.swap(trial);
-            }
-        }
-        std::uint8_t* dst = &raw[(rowBytes + 1) * y];
-        dst[0] = std::uint8_t(bestType);
-        std::memcpy(dst + 1, best.data(), rowBytes);
-        prev.swap(cur);
+    std::vector<std::uint8_t> out;
+    if (image.Empty()) return out;
+    Writer w{&out, {}};
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return {};
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return {};
     }
-    uLongf zsize = compressBound(uLong(raw.size()));
-    std::vector<std::uint8_t> z(zsize);
-    compress2(z.data(), &zsize, raw.data(), uLong(raw.size()), options.level < 0 ? 6 : options.level > 9 ? 9 : options.level);
-    z.resize(zsize);
-
-    std::vector<std::uint8_t> out(kSignature, kSignature + 8);
-    std::vector<std::uint8_t> ihdr;
-    PutU32(ihdr, std::uint32_t(w));
-    PutU32(ihdr, std::uint32_t(h));
-    ihdr.insert(ihdr.end(), {8, std::uint8_t(bpp == 4 ? 6 : 2), 0, 0, 0});
-    PutChunk(out, "IHDR", ihdr.data(), ihdr.size());
-    PutChunk(out, "IDAT", z.data(), z.size());
-    PutChunk(out, "IEND", nullptr, 0);
+    // Rows for the RGB case are converted one at a time; the buffer lives outside the jump.
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(image.Width()) * 3);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(png, &w, WriteBytes, FlushNothing);
+    png_set_error_fn(png, &w, OnWriteError, OnWarning);
+    png_set_compression_level(png, options.level < 0 ? 0 : options.level > 9 ? 9 : options.level);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.Width()), static_cast<png_uint_32>(image.Height()), 8,
+                 options.dropAlpha ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < image.Height(); ++y) {
+        const std::uint8_t* src = image.Row(y);
+        if (options.dropAlpha) {
+            for (int x = 0; x < image.Width(); ++x) std::memcpy(&row[static_cast<std::size_t>(x) * 3], src + x * 4, 3);
+            png_write_row(png, row.data());
+        } else {
+            png_write_row(png, const_cast<png_bytep>(src));
+        }
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
     return out;
 }
 
 bool WritePngFile(const std::string& path, const Image& image, const PngOptions& options, std::string* error) {
     if (image.Empty()) return Fail(error, "empty image");
     auto bytes = EncodePng(image, options);
+    if (bytes.empty()) return Fail(error, "cannot encode the picture");
     // Written beside the target and renamed, so a crash never leaves half a picture under the name.
     std::string tmp = path + ".part";
     std::FILE* f = std::fopen(tmp.c_str(), "wb");
@@ -119,101 +93,38 @@ bool WritePngFile(const std::string& path, const Image& image, const PngOptions&
 }
 
 Image DecodePng(const std::uint8_t* data, std::size_t size, std::string* error) {
-    auto fail = [&](const char* why) {
-        Fail(error, why);
+    if (size < 8 || png_sig_cmp(data, 0, 8) != 0) {
+        Fail(error, "not a PNG file");
         return Image();
-    };
-    if (size < 8 || std::memcmp(data, kSignature, 8) != 0) return fail("not a PNG file");
-    std::size_t pos = 8;
-    std::uint32_t w = 0, h = 0;
-    int depth = 0, colorType = -1;
-    std::vector<std::uint8_t> idat, palette, paletteAlpha;
-    bool sawEnd = false;
-    while (pos + 12 <= size && !sawEnd) {
-        std::uint32_t len = GetU32(data + pos);
-        if (len > size - pos - 12) return fail("truncated chunk");
-        const std::uint8_t* type = data + pos + 4;
-        const std::uint8_t* body = type + 4;
-        if (uint32_t(crc32(0L, type, len + 4)) != GetU32(body + len)) return fail("chunk checksum mismatch");
-        if (std::memcmp(type, "IHDR", 4) == 0) {
-            if (len != 13) return fail("bad header");
-            w = GetU32(body);
-            h = GetU32(body + 4);
-            depth = body[8];
-            colorType = body[9];
-            if (body[10] != 0 || body[11] != 0) return fail("unknown compression or filter method");
-            if (body[12] != 0) return fail("interlaced PNG is not supported");
-        } else if (std::memcmp(type, "PLTE", 4) == 0) {
-            palette.assign(body, body + len);
-        } else if (std::memcmp(type, "tRNS", 4) == 0) {
-            paletteAlpha.assign(body, body + len);
-        } else if (std::memcmp(type, "IDAT", 4) == 0) {
-            idat.insert(idat.end(), body, body + len);
-        } else if (std::memcmp(type, "IEND", 4) == 0) {
-            sawEnd = true;
-        } else if (!(type[0] & 0x20)) {
-            return fail("unknown critical chunk");
-        }
-        pos += 12 + len;
     }
-    if (colorType < 0) return fail("missing header");
-    if (!sawEnd) return fail("missing end chunk");
-    if (depth != 8) return fail("only 8-bit PNG is supported");
-    int channels = colorType == 0 ? 1 : colorType == 2 ? 3 : colorType == 3 ? 1 : colorType == 4 ? 2 : colorType == 6 ? 4 : 0;
-    if (!channels) return fail("unknown colour type");
-    if (colorType == 3 && palette.empty()) return fail("palette missing");
-    if (w == 0 || h == 0 || w > 16384 || h > 16384) return fail("unsupported size");
-
-    const std::size_t rowBytes = std::size_t(w) * channels;
-    std::vector<std::uint8_t> raw((rowBytes + 1) * h);
-    z_stream zs{};
-    if (inflateInit(&zs) != Z_OK) return fail("inflate failed");
-    zs.next_in = idat.data();
-    zs.avail_in = uInt(idat.size());
-    zs.next_out = raw.data();
-    zs.avail_out = uInt(raw.size());
-    int zr = inflate(&zs, Z_FINISH);
-    inflateEnd(&zs);
-    if (zr != Z_STREAM_END || zs.avail_out != 0) return fail("corrupt image data");
-
-    Image img(static_cast<int>(w), static_cast<int>(h));
-    std::vector<std::uint8_t> prev(rowBytes, 0), cur(rowBytes);
-    for (std::uint32_t y = 0; y < h; ++y) {
-        const std::uint8_t* src = &raw[(rowBytes + 1) * y];
-        int type = src[0];
-        if (type > 4) return fail("bad row filter");
-        for (std::size_t i = 0; i < rowBytes; ++i) {
-            int a = i >= std::size_t(channels) ? cur[i - channels] : 0, b = prev[i];
-            int c = i >= std::size_t(channels) ? prev[i - channels] : 0;
-            int pred = type == 1 ? a : type == 2 ? b : type == 3 ? (a + b) / 2 : type == 4 ? Paeth(a, b, c) : 0;
-            cur[i] = std::uint8_t(src[1 + i] + pred);
-        }
-        std::uint8_t* dst = img.Row(int(y));
-        for (std::uint32_t x = 0; x < w; ++x, dst += 4) {
-            const std::uint8_t* p = &cur[std::size_t(x) * channels];
-            switch (colorType) {
-            case 0: dst[0] = dst[1] = dst[2] = p[0]; dst[3] = 255; break;
-            case 4: dst[0] = dst[1] = dst[2] = p[0]; dst[3] = p[1]; break;
-            case 2: std::memcpy(dst, p, 3); dst[3] = 255; break;
-            case 6: std::memcpy(dst, p, 4); break;
-            case 3: {
-                std::size_t i = p[0];
-                if (i * 3 + 2 >= palette.size()) return fail("palette index out of range");
-                std::memcpy(dst, &palette[i * 3], 3);
-                dst[3] = i < paletteAlpha.size() ? paletteAlpha[i] : 255;
-                break;
-            }
-            }
-        }
-        prev.swap(cur);
+    png_image img;
+    std::memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&img, data, size)) {
+        Fail(error, std::string("damaged PNG: ") + img.message);
+        png_image_free(&img);
+        return Image();
     }
-    return img;
+    img.format = PNG_FORMAT_RGBA;
+    if (img.width == 0 || img.height == 0 || img.width > 16384 || img.height > 16384) {
+        Fail(error, "unsupported PNG size");
+        png_image_free(&img);
+        return Image();
+    }
+    Image out(static_cast<int>(img.width), static_cast<int>(img.height));
+    if (!png_image_finish_read(&img, nullptr, out.Data(), out.Pitch(), nullptr)) {
+        Fail(error, std::string("damaged PNG: ") + img.message);
+        png_image_free(&img);
+        return Image();
+    }
+    if (error) error->clear();
+    return out;
 }
 
 Image ReadPngFile(const std::string& path, std::string* error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        Fail(error, "cannot open file");
+        Fail(error, "cannot open " + path);
         return Image();
     }
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

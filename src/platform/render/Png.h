@@ -1,6 +1,6 @@
 #pragma once
-// PNG files for screenshots, captures and test pictures. Writes 8-bit RGBA (or RGB when asked);
-// reads 8-bit greyscale, grey+alpha, RGB, RGBA and palette pictures without interlacing.
+// PNG files for screenshots, captures, baked atlases and test pictures, through libpng. Writes 8-bit
+// RGBA (or RGB when asked); reads any PNG into 8-bit RGBA with straight alpha.
 #include <cstdint>
 #include <string>
 #include <vector>

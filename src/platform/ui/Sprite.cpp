@@ -7,6 +7,8 @@ namespace engine::ui {
 namespace {
 struct Lib {
     std::unordered_map<std::string, SpritePtr> byName;
+    std::function<bool(std::string_view)> fallback;
+    bool asking = false;
     unsigned generation = 0;
 };
 Lib& L() {
@@ -32,11 +34,28 @@ void SpriteLibrary::Add(SpritePtr sprite) {
 
 SpritePtr SpriteLibrary::Find(std::string_view name) {
     auto& m = L().byName;
-    auto it = m.find(std::string(name));
+    const std::string key(name);
+    auto it = m.find(key);
+    if (it != m.end()) return it->second;
+    if (!L().fallback || L().asking) return nullptr;
+    L().asking = true;
+    const bool added = L().fallback(name);
+    L().asking = false;
+    if (!added) return nullptr;
+    it = m.find(key);
     return it == m.end() ? nullptr : it->second;
 }
 
+void SpriteLibrary::Remove(std::string_view name) {
+    L().byName.erase(std::string(name));
+    ++L().generation;
+}
+
 void SpriteLibrary::Clear() { L().byName.clear(); }
+
+void SpriteLibrary::SetFallback(std::function<bool(std::string_view name)> fallback) {
+    L().fallback = std::move(fallback);
+}
 
 SpritePtr SpriteLibrary::Make(std::string name, TexturePtr texture, Vec2 pivot, float pixelsPerUnit) {
     auto s = std::make_shared<Sprite>();

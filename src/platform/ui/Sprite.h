@@ -1,6 +1,7 @@
 #pragma once
 // A sprite is a rectangle of a texture (usually an atlas page) with a pivot, a 9-slice border and a
 // scale from pixels to units. Sprites are registered by name so scene files can refer to them.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,7 +44,11 @@ public:
     // Replaces a sprite of the same name.
     static void Add(SpritePtr sprite);
     static SpritePtr Find(std::string_view name);
+    static void Remove(std::string_view name);
     static void Clear();
+    // Asked when a name is not registered: true when it registered the sprite meanwhile (the baked
+    // art loads the atlas holding it). One at a time; null removes it.
+    static void SetFallback(std::function<bool(std::string_view name)> fallback);
     // A whole texture as one sprite.
     static SpritePtr Make(std::string name, TexturePtr texture, Vec2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 1);
 };
