@@ -3,6 +3,8 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <typeindex>
 #include <unordered_map>
 
@@ -300,6 +302,51 @@ void ComponentRegistry::AddEnum(const std::type_info& cpp, std::unique_ptr<EnumT
     }
     r.enumByType[cpp] = type.get();
     r.enums.push_back(std::move(type));
+}
+
+namespace {
+struct EnumUse {
+    const EnumType* type = nullptr;
+    std::set<std::string> fields;
+};
+
+void CollectEnums(const ValueType& type, const std::string& where, std::map<std::string, EnumUse>& out, int depth = 0) {
+    if (depth > 8) return;  // structs that hold themselves through lists
+    if (type.kind == FieldKind::Enum) {
+        if (const EnumType* e = type.enumType()) {
+            auto& use = out[e->name()];
+            use.type = e;
+            use.fields.insert(where);
+        }
+    } else if (type.kind == FieldKind::List && type.element) {
+        CollectEnums(*type.element, where + "[]", out, depth + 1);
+    } else if (type.kind == FieldKind::Struct) {
+        if (const StructType* st = type.structType(); st && !st->hasTextForm())
+            for (const FieldInfo& f : st->fields()) CollectEnums(f.type(), where + "." + f.name(), out, depth + 1);
+    }
+}
+}  // namespace
+
+std::string SceneFileEnumPage() {
+    std::map<std::string, EnumUse> enums;
+    for (const ComponentType* c : ComponentRegistry::All())
+        for (const FieldInfo& f : c->fields()) CollectEnums(f.type(), c->name() + "." + f.name(), enums);
+    std::string out =
+        "# Enumeration names in scene files\n\n"
+        "Generated from the component registry (engine and game types): do not edit by hand. When a test\n"
+        "reports this page out of date, it has written the current one into the build folder; copy it here.\n"
+        "A field of one of these types takes the member name as a JSON string, for example\n"
+        "`\"alignment\": \"MiddleCenter\"`.\n\n"
+        "| enumeration | names | fields |\n| --- | --- | --- |\n";
+    auto codes = [](const auto& list, auto name) {
+        std::string s;
+        for (const auto& item : list) s += (s.empty() ? "`" : ", `") + std::string(name(item)) + "`";
+        return s;
+    };
+    for (const auto& [name, use] : enums)
+        out += "| `" + name + "` | " + codes(use.type->members(), [](const auto& m) { return m.first; }) + " | " +
+               codes(use.fields, [](const std::string& f) { return f; }) + " |\n";
+    return out;
 }
 
 }  // namespace engine

@@ -204,6 +204,10 @@ public:
     static void AddEnum(const std::type_info& cpp, std::unique_ptr<EnumType> type);
 };
 
+// Every enumeration that a registered field uses, with the member names a scene file may write and the
+// fields that take it: a Markdown page (docs/scene-enums.md is this text; a test keeps it current).
+std::string SceneFileEnumPage();
+
 // ---------------------------------------------------------------- value types of C++ types
 
 namespace reflect_detail {
