@@ -1,5 +1,9 @@
 #include "town/TownTwoComponents.h"
 
+#include "town/DropItem.h"
+#include "town/DropItemGenerator.h"
+#include "town/Drones.h"
+#include "town/FeverMode.h"
 #include "town/ItemBox.h"
 #include "town/ItemDialog.h"
 #include "town/ItemImage.h"
@@ -14,4 +18,11 @@ void RegisterTownTwoComponents() {
     ShopMenu::Register();
     ShopBuyMenu::Register();
     ShopBuyMenuButton::Register();
+    DropItem::Register();
+    DropItemPointer::Register();
+    DropItemGenerator::Register();
+    SkipDrone::Register();
+    FeverDrone::Register();
+    DroneController::Register();
+    FeverMode::Register();
 }
