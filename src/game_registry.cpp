@@ -6,6 +6,7 @@
 #include "text/LanguageAdjuster.h"
 #include "text/SlumTextView.h"
 #include "town/TownTwoComponents.h"
+#include "town/TownComponents.h"
 #include "transitions/SceneChanger.h"
 #include "views/ViewComponents.h"
 
@@ -18,4 +19,5 @@ void RegisterGameComponents() {
     RegisterViewComponents();
     SlumTextView::Register();
     RegisterTownTwoComponents();
+    RegisterTownComponents();
 }

@@ -1,0 +1,43 @@
+#pragma once
+// The talker of a character in the town: owns the speech and thought balloons and switches the
+// character's poses (child objects) when a conversation asks. The object named "少年" is the boy; every
+// other plain talker is a shop clerk, whose picture is the child "Clerk".
+#include <string>
+#include <string_view>
+
+#include "platform/Math.h"
+#include "platform/Object.h"
+#include "platform/Task.h"
+
+class TalkFukidasi;
+
+class Talker : public engine::ComponentT<Talker> {
+  public:
+    TalkFukidasi* _fukidasi = nullptr;
+    TalkFukidasi* _thinking = nullptr;
+    engine::GameObject* _clerk = nullptr;
+    engine::Vec3 _clerkPosition{};
+
+    bool talking() const;
+    virtual void Talk(const std::string& text, bool autoHide, bool large = false);
+    void Think(const std::string& text, bool autoHide);
+    virtual void Stop();
+    virtual engine::Task WaitAction(std::string action);
+    std::string TweenId() const { return "TalkerAction" + gameObject().name(); }
+    // The pose shown now: the active child without a balloon (tests, the runner).
+    std::string pose() const;
+
+    void Awake() override;
+    void OnDisable() override;
+    static void Register();
+
+  protected:
+    // Activates the child named `pose` among the children without a balloon, deactivates the others.
+    void ShowPose(engine::GameObject* parent, std::string_view pose, std::string_view keep = {});
+    static bool CarriesBalloon(const engine::GameObject* child);
+
+  private:
+    engine::Task SetBoyAction(std::string action);
+    engine::Task SetShopAction(std::string action);
+    void ShowClerkPose(std::string_view pose);
+};

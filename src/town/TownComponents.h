@@ -1,0 +1,3 @@
+#pragma once
+// Registers every component of the town for scene files.
+void RegisterTownComponents();

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "TownFixture.h"
+#include "platform/DeviceServices.h"
+#include "platform/render/RenderDevice.h"
+#include "state/PlayerData.h"
+#include "state/ScavengeState.h"
+#include "town/BackgroundLoop.h"
+#include "town/UIChanger.h"
+#include "views/OnClickHandler.h"
+
+namespace {
+
+constexpr const char* kMap = "UI/Main/BottomFrame/Slot/BottomMenu/Map";
+
+std::string MapButton(std::string_view shop) {
+    return std::string(kMap) + "/MAP" + std::string(shop);
+}
+
+}  // namespace
+
+TEST_F(TownTest, ChapterOnePlaysToItsFirstRide) {
+    ReadOpeningBook();
+    auto* town = OpenTown();
+    ASSERT_NE(town, nullptr);
+    EXPECT_EQ(town->playerState(), "停止") << "the morning starts in front of the bicycle shop";
+    driver.Advance(1.5);
+    ASSERT_TRUE(talk()->playing()) << "the first skit on the road";
+    EXPECT_EQ(OpenBalloons().size(), 1u);
+    EXPECT_GT(ReadSkit(), 3);
+    EXPECT_TRUE(Logged("overlay Tutorial (stand-in) closed")) << "the skit opened the tutorial and went on";
+    EXPECT_TRUE(ScenarioData::HasReadScenario("1章-2"));
+    EXPECT_TRUE(MapState::IsMoving()) << "its post action boards the bicycle";
+    EXPECT_EQ(MapState::目的地(), 店舗::自転車屋);
+    auto* road = Find("Town/Back/道")->GetComponent<BackgroundLoop>();
+    const float before = road->transform().anchoredPosition.x;
+    driver.Advance(5);
+    EXPECT_FLOAT_EQ(town->runSpeed(), TownScene::normalSpeed);
+    EXPECT_LT(road->transform().anchoredPosition.x, before) << "the road scrolls";
+    EXPECT_TRUE(Find("Town/Chara/Player/自転車")->activeSelf()) << "the riding pose";
+}
+
+TEST_F(TownTest, ADestinationChosenOnTheMapIsRiddenToAndArrivedAt) {
+    AtStory({"1章-11", "FL-1", "MS-1", "CF-1"});
+    MapState::Arrive(店舗::自転車屋);
+    MapState::ToRoad();
+    auto* town = OpenTown();
+    EXPECT_EQ(town->playerState(), "停止");
+    driver.Advance(2);
+    ASSERT_TRUE(Find(kMap)->activeInHierarchy()) << "the map is the bottom menu on the road";
+    ASSERT_TRUE(Tap(MapButton("花屋")));
+    EXPECT_TRUE(MapState::IsMoving());
+    EXPECT_EQ(MapState::目的地(), 店舗::花屋);
+    driver.Advance(4);
+    EXPECT_GT(town->runSpeed(), 0);
+    ReadSkit();  // the boarding talk, if the story has one
+    // Rides run on the real clock: four minutes pass while the game is away from the screen.
+    driver.clock().Advance(5 * 60);
+    ASSERT_TRUE(driver.StepUntil([] { return MapState::IsShop(); }, 3)) << "the map notices the arrival";
+    ASSERT_TRUE(driver.StepUntil([&] { return town->playerState() == "店舗"; }, 10)) << "the shop front slid in";
+    EXPECT_EQ(MapState::目的地(), 店舗::花屋);
+    driver.Advance(1);
+    EXPECT_TRUE(Find("Town/Shop/店舗/花屋")->activeSelf());
+    EXPECT_TRUE(Find("Town/Chara/Player/会話")->activeSelf()) << "the boy got off";
+}
+
+TEST_F(TownTest, AShopConversationReadToItsEndCarriesOutItsPostAction) {
+    // The bicycle-shop talk of chapter two ends with "退店": the boy is put back on the road.
+    AtStory({"2章-5"});
+    MapState::Arrive(店舗::自転車屋);
+    auto* town = OpenTown();
+    EXPECT_EQ(town->playerState(), "店舗");
+    driver.Advance(1.5);
+    ASSERT_TRUE(talk()->playing());
+    EXPECT_GT(ReadSkit(), 0);
+    EXPECT_TRUE(ScenarioData::HasReadScenario("2章-5"));
+    EXPECT_TRUE(driver.StepUntil([&] { return town->playerState() == "停止"; }, 5));
+    EXPECT_TRUE(MapState::IsOnRoad());
+}
+
+TEST_F(TownTest, EachDestinationRefusalIsTold) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> story;
+        店舗 at;
+        bool atShop;
+        std::function<void()> arrange;
+        std::string tap;
+    };
+    const std::vector<Case> cases = {
+        {"a shop the map does not allow now", {"2章-5"}, 店舗::自転車屋, false, nullptr, MapButton("花屋")},
+        {"leaving while the story holds the boy", {"2章-6"}, 店舗::ゴミ山, true,
+         [] { ItemData::Has::Set("充電器", false); }, "UI/Main/BottomFrame/Slot/BottomMenu/ScavengeMenu/出るボタン"},
+        {"scavenging with the bag full", {"3章A-1"}, 店舗::ゴミ山, true,
+         [] {
+             const auto items = ItemData::ItemList();
+             for (std::size_t i = 0; i < static_cast<std::size_t>(ItemData::Has::Max) && i < items.size(); ++i)
+                 ItemData::Has::Set(items[i], true);
+         },
+         "UI/Main/BottomFrame/Slot/BottomMenu/ScavengeMenu/スカベンジボタン"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshSave();
+        AtStory(c.story);
+        MapState::Arrive(c.at);
+        if (!c.atShop) MapState::ToRoad();
+        if (c.arrange) c.arrange();
+        auto* town = OpenTown();
+        driver.Advance(1.5);
+        ReadSkit();
+        const 店舗 destination = MapState::目的地();
+        const bool shop = MapState::IsShop();
+        const int deru = PlayerData::Deru();
+        driver.Advance(4);
+        ASSERT_TRUE(Find(c.tap)->activeInHierarchy()) << c.tap;
+        EXPECT_TRUE(OpenBalloons().empty());
+        ASSERT_TRUE(Tap(c.tap));
+        driver.Step(2);
+        EXPECT_EQ(OpenBalloons().size(), 1u) << "the refusal is said";
+        EXPECT_EQ(MapState::目的地(), destination);
+        EXPECT_EQ(MapState::IsShop(), shop);
+        EXPECT_EQ(PlayerData::Deru(), deru);
+        EXPECT_FALSE(MapState::IsMoving());
+        driver.Advance(4);
+        EXPECT_TRUE(OpenBalloons().empty()) << "a one-line talk closes by itself";
+        (void)town;
+    }
+}
