@@ -437,7 +437,8 @@ void TownScene::OnClick(engine::GameObject* clicked) {
 
 // --- judgements ---------------------------------------------------------------------------------------------
 
-bool TownScene::OnBought(const std::string& item, int price) {
+bool TownScene::OnBought(std::string_view itemName, int price) {
+    const std::string item(itemName);
     if (!_talk) return false;
     if (PlayerData::Deru() < price) {
         _talk->OneTalk("少年", "購入不可");
@@ -474,12 +475,12 @@ bool TownScene::OnSelected(std::optional<std::string> item) {
     return true;
 }
 
-void TownScene::OnSelectedOnRoad(const std::string& item) {
-    if (_talk) _talk->OneTalk("プレイヤー", "アイテム選択", item);
+void TownScene::OnSelectedOnRoad(std::string_view item) {
+    if (_talk) _talk->OneTalk("プレイヤー", "アイテム選択", std::string(item));
 }
 
-void TownScene::OnSold(const std::string& item) {
-    if (_talk) _talk->StartItemSkit("売却", item);
+void TownScene::OnSold(std::string_view item) {
+    if (_talk) _talk->StartItemSkit("売却", std::string(item));
 }
 
 void TownScene::OnUnchangedDestination(店舗 shop) {

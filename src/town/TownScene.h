@@ -12,6 +12,7 @@
 #include "platform/Object.h"
 #include "platform/Task.h"
 #include "state/Places.h"
+#include "town/TownTrades.h"
 
 class BackgroundLoop;
 class Player;
@@ -23,7 +24,7 @@ namespace engine {
 class Animator;
 }
 
-class TownScene : public engine::ComponentT<TownScene> {
+class TownScene : public engine::ComponentT<TownScene>, public TownTrades {
   public:
     static constexpr float normalSpeed = 4;
     static constexpr float highSpeed = 10;
@@ -35,32 +36,32 @@ class TownScene : public engine::ComponentT<TownScene> {
     // The one town controller of the loaded town, or null.
     static TownScene* Instance() { return _instance; }
 
-    float runSpeed() const { return _bgSpeed; }
+    float runSpeed() const override { return _bgSpeed; }
     void SetrunSpeed(float value);
-    bool isFeverMode() const;
+    bool isFeverMode() const override;
 
     void Restart(bool animation);
     float Run(bool mount, bool showObjects, float speed = normalSpeed);
     engine::Task Stop();
-    void Arrive(bool talk);
-    void OnShopArrived();
+    void Arrive(bool talk) override;
+    void OnShopArrived() override;
     void DroneSkip();
     void StartFeverMode();
-    void OnFeverModeEnd();
+    void OnFeverModeEnd() override;
     void StartScavengeMode();
-    void OnScavengeEnd();
+    void OnScavengeEnd() override;
 
     void OnClick(engine::GameObject* clicked);
-    bool OnBought(const std::string& item, int price);
-    bool OnSelected(std::optional<std::string> item);
-    void OnSelectedOnRoad(const std::string& item);
-    void OnSold(const std::string& item);
+    bool OnBought(std::string_view item, int price) override;
+    bool OnSelected(std::optional<std::string> item) override;
+    void OnSelectedOnRoad(std::string_view item) override;
+    void OnSold(std::string_view item) override;
     void OnUnchangedDestination(店舗 shop);
     float OnChangedDestination(bool arrived, bool moving);
     void PostActions(const std::string& actions);
     void PostAction(const std::string& action);
     engine::Task WaitAction(std::string action);
-    void ShowGetDialog();
+    void ShowGetDialog() override;
     void ShowRunningUI(double delay);
 
     TalkSet* talk() const { return _talk; }
