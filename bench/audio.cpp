@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/AudioStream.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/SoundLibrary.h"
 #include "platform/audio/SoundRenderer.h"
@@ -79,5 +80,34 @@ void BM_LoadDefinitions(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(engine::SoundLibrary::Load(kSoundDir));
 }
 BENCHMARK(BM_LoadDefinitions)->Unit(benchmark::kMillisecond);
+
+// The baked sounds as the game holds them: every effect decoded, every music clip playing on its own
+// voice (the music player keeps one per clip). Counters: bytes of clips and of the streams' buffers;
+// the budget is 20 MB.
+void BM_BakedResident(benchmark::State& state) {
+    double clipBytes = 0, streamBytes = 0;
+    for (auto _ : state) {
+        std::vector<std::string> problems;
+        auto lib = engine::SoundLibrary::LoadBaked(engine::BakedSoundDir(), problems);
+        engine::Mixer mixer;
+        std::vector<engine::AudioSource> voices;
+        int music = 0;
+        for (const auto& name : lib->Names()) {
+            auto clip = lib->Clip(name);
+            if (!lib->IsMusic(name)) continue;
+            voices.push_back(mixer.CreateSource());
+            voices.back().SetClip(clip);
+            voices.back().SetLoop(true);
+            voices.back().Play();
+            ++music;
+        }
+        clipBytes = static_cast<double>(lib->ResidentBytes());
+        streamBytes = static_cast<double>(music) * engine::audio_detail::StreamCursor::kAheadFrames * 2 * 2;
+    }
+    state.counters["clip_MB"] = clipBytes / 1e6;
+    state.counters["stream_MB"] = streamBytes / 1e6;
+    state.counters["resident_MB"] = (clipBytes + streamBytes) / 1e6;
+}
+BENCHMARK(BM_BakedResident)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

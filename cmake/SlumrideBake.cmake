@@ -34,5 +34,33 @@ endforeach()
 file(CONFIGURE OUTPUT ${_art_out}/atlases.txt CONTENT "${_atlas_list}")
 add_custom_target(slumride_baked_art ALL DEPENDS ${_atlases})
 add_dependencies(slumride_baked_art slumride-bake)
+
+# Every sound definition file under assets/sound/ (the instrument presets excepted) becomes Ogg Vorbis
+# files, one per sound it defines, and an index, under ${SLUMRIDE_BAKED_DIR}/sound.
+file(GLOB _sound_code CONFIGURE_DEPENDS ${SLUMRIDE_ROOT}/src/platform/audio/Sound*.cpp ${SLUMRIDE_ROOT}/src/platform/audio/Vorbis.cpp)
+file(GLOB _sound_defs CONFIGURE_DEPENDS ${SLUMRIDE_ROOT}/assets/sound/*.json)
+set(_sound_out ${SLUMRIDE_BAKED_DIR}/sound)
+set(_sound_indexes)
+set(_sound_list "")
+foreach(_def ${_sound_defs})
+  get_filename_component(_stem ${_def} NAME_WE)
+  if(_stem STREQUAL "instruments")
+    continue()
+  endif()
+  set(_index ${_sound_out}/${_stem}.sounds.json)
+  add_custom_command(OUTPUT ${_index}
+    COMMAND $<TARGET_FILE:slumride-bake> sound --assets ${SLUMRIDE_ROOT}/assets --out ${_sound_out}
+            --depfile ${_sound_out}/${_stem}.d ${_stem}
+    DEPENDS ${_def} ${SLUMRIDE_ROOT}/assets/sound/instruments.json ${_sound_code}
+    DEPFILE ${_sound_out}/${_stem}.d
+    COMMENT "Baking the sound of ${_stem}.json"
+    VERBATIM)
+  list(APPEND _sound_indexes ${_index})
+  string(APPEND _sound_list "${_stem}\n")
+endforeach()
+file(CONFIGURE OUTPUT ${_sound_out}/sounds.txt CONTENT "${_sound_list}")
+add_custom_target(slumride_baked_sound ALL DEPENDS ${_sound_indexes})
+add_dependencies(slumride_baked_sound slumride-bake)
+
 add_custom_target(slumride_baked ALL)
-add_dependencies(slumride_baked slumride_baked_art)
+add_dependencies(slumride_baked slumride_baked_art slumride_baked_sound)

@@ -19,6 +19,7 @@
 #include "platform/Scene.h"
 #include "platform/art/BakedArt.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/SoundLibrary.h"
 #include "platform/prefs/SqlitePreferences.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/scenefile/SceneFile.h"
@@ -133,6 +134,10 @@ int main(int argc, char** argv) {
     if (window.headless) engine::SetAudio(engine::AudioSystem::MakeSilent());
 
     engine::ui::InstallUi(*device);
+    if (std::string missing = engine::MissingBakedSounds(engine::BakedSoundDir()); !missing.empty()) {
+        std::fprintf(stderr, "slumride: cannot start: %s\n", missing.c_str());
+        return 1;
+    }
     // Only the atlases' indexes are read here; each atlas loads when a scene first names one of its sprites.
     std::string artError;
     if (!engine::art::OpenBakedArt(*device, artError)) {

@@ -1,6 +1,8 @@
 #pragma once
-// A clip of interleaved float PCM at the mixer's rate, with optional loop points. Clips are shared
-// between the game and the audio thread through shared_ptr<const AudioClip>.
+// A clip of PCM at the mixer's rate, with optional loop points, held one of three ways: interleaved
+// floats (what the synthesizer makes), interleaved 16-bit samples (baked effects, decoded at load), or
+// a compressed stream that each playing voice decodes a few seconds ahead (baked music). Clips are
+// shared between the game and the audio thread through shared_ptr<const AudioClip>.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -18,6 +20,14 @@ public:
     // silence until MarkReady(). Positions stay exact meanwhile.
     static std::shared_ptr<AudioClip> MakePending(std::string name, int channels, int sampleRate,
                                                   std::int64_t frames);
+    static std::shared_ptr<AudioClip> MakeInt16(std::string name, int channels, int sampleRate,
+                                                std::vector<std::int16_t> interleaved);
+    // `encoded` is a whole Ogg Vorbis file of exactly `frames` frames.
+    static std::shared_ptr<AudioClip> MakeStreamed(std::string name, int channels, int sampleRate, std::int64_t frames,
+                                                   std::shared_ptr<const std::string> encoded);
+
+    enum class Storage { Float, Int16, Streamed };
+    Storage GetStorage() const { return _storage; }
 
     const std::string& Name() const { return _name; }
     int Channels() const { return _channels; }
@@ -31,8 +41,12 @@ public:
     void SetLoopPoints(std::int64_t start, std::int64_t end);
 
     bool IsReady() const { return _ready.load(std::memory_order_acquire); }
-    // Null while pending.
-    const float* Data() const { return IsReady() ? _pcm.data() : nullptr; }
+    // Null while pending, and for the other storages.
+    const float* Data() const { return IsReady() && _storage == Storage::Float ? _pcm.data() : nullptr; }
+    const std::int16_t* Data16() const { return _storage == Storage::Int16 ? _pcm16.data() : nullptr; }
+    const std::shared_ptr<const std::string>& Encoded() const { return _encoded; }
+    // Bytes of PCM or compressed data the clip keeps in memory.
+    std::size_t ResidentBytes() const;
 
     // For the renderer filling a pending clip: write, then MarkReady (once).
     std::vector<float>& MutablePcm() { return _pcm; }
@@ -53,6 +67,9 @@ private:
     std::int64_t _loopStart = 0;
     std::int64_t _loopEnd;
     std::vector<float> _pcm;
+    std::vector<std::int16_t> _pcm16;
+    std::shared_ptr<const std::string> _encoded;
+    Storage _storage = Storage::Float;
     std::atomic<bool> _ready{false};
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/AudioStream.h"
 #include "platform/audio/MixerCore.h"
 
 namespace engine {
@@ -52,6 +53,7 @@ void AudioSource::Release() {
         if (SourceState* s = _core->Find(_slot, _generation)) {
             s->used = false;
             s->clip.reset();
+            s->cursor.reset();
             s->oneShots.clear();
             s->playing = false;
         }
@@ -62,6 +64,7 @@ void AudioSource::Release() {
 void AudioSource::SetClip(AudioClipPtr clip) {
     Change(_core.get(), _slot, _generation, [&](SourceState& s) {
         s.clip = std::move(clip);
+        s.cursor = audio_detail::CursorFor(s.clip, 0, s.loop);
         s.position = 0;
         s.playing = false;
         s.paused = false;
@@ -108,6 +111,7 @@ void AudioSource::Stop() {
     Change(_core.get(), _slot, _generation, [](SourceState& s) {
         s.playing = false;
         s.paused = false;
+        if (s.cursor && s.position != 0) s.cursor->Prime(0, s.loop);
         s.position = 0;
         s.oneShots.clear();
     });
@@ -135,6 +139,7 @@ void AudioSource::SetTimeSamples(std::int64_t frames) {
     Change(_core.get(), _slot, _generation, [&](SourceState& s) {
         const std::int64_t len = s.clip ? s.clip->Frames() : 0;
         s.position = len > 0 ? std::clamp<std::int64_t>(frames, 0, len - 1) : 0;
+        if (s.cursor) s.cursor->Prime(s.position, s.loop);
     });
 }
 
@@ -153,7 +158,8 @@ void AudioSource::PlayOneShot(AudioClipPtr clip, float volumeScale) {
     if (!std::isfinite(volumeScale)) volumeScale = 0.0f;
     Change(_core.get(), _slot, _generation, [&](SourceState& s) {
         if (s.oneShots.size() >= audio_detail::kMaxOneShotsPerSource) s.oneShots.erase(s.oneShots.begin());
-        s.oneShots.push_back({std::move(clip), 0, std::max(0.0f, volumeScale), -1.0f});
+        auto cursor = audio_detail::CursorFor(clip, 0, false);
+        s.oneShots.push_back({std::move(clip), std::move(cursor), 0, std::max(0.0f, volumeScale), -1.0f});
     });
 }
 

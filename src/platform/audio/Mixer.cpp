@@ -4,11 +4,23 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/audio/AudioStream.h"
 #include "platform/audio/MixerCore.h"
 
 namespace engine {
 
+namespace audio_detail {
+std::shared_ptr<StreamCursor> CursorFor(const AudioClipPtr& clip, std::int64_t pos, bool loop) {
+    if (!clip || clip->GetStorage() != AudioClip::Storage::Streamed || !clip->Encoded()) return nullptr;
+    auto c = std::make_shared<StreamCursor>(clip);
+    c->Prime(pos, loop);
+    RegisterStream(c);
+    return c;
+}
+}  // namespace audio_detail
+
 using audio_detail::MixerCore;
+using audio_detail::StreamCursor;
 using audio_detail::SourceState;
 using audio_detail::Voice;
 
@@ -22,13 +34,45 @@ constexpr double kLimiterReleaseSeconds = 0.08;
 
 // Adds clip frames [pos, pos+count) to out (stereo) with a gain that moves from g0 to g1 over the
 // first kRampFrames frames. `rampPos` counts frames already ramped within this block.
-void Accumulate(const AudioClip& clip, std::int64_t pos, int count, float* out, float g0, float g1, int& rampPos) {
+template <class Sample>
+void AddSamples(const Sample* src, float unit, int ch, int count, float* out, float g0, float g1, int& rampPos) {
+    for (int i = 0; i < count; ++i, ++rampPos) {
+        const float g = (rampPos >= kRampFrames ? g1 : g0 + (g1 - g0) * (static_cast<float>(rampPos) / kRampFrames)) * unit;
+        if (ch == 2) {
+            out[2 * i] += static_cast<float>(src[2 * i]) * g;
+            out[2 * i + 1] += static_cast<float>(src[2 * i + 1]) * g;
+        } else {
+            out[2 * i] += static_cast<float>(src[i]) * g;
+            out[2 * i + 1] += static_cast<float>(src[i]) * g;
+        }
+    }
+}
+
+void Accumulate(const AudioClip& clip, StreamCursor* cursor, bool loop, std::int64_t pos, int count, float* out, float g0,
+                float g1, int& rampPos) {
+    const int ch = clip.Channels();
+    constexpr float kInt16 = 1.0f / 32768.0f;
+    if (clip.GetStorage() == AudioClip::Storage::Int16) {
+        AddSamples(clip.Data16() + pos * ch, kInt16, ch, count, out, g0, g1, rampPos);
+        return;
+    }
+    if (clip.GetStorage() == AudioClip::Storage::Streamed) {
+        if (!cursor) {
+            rampPos += count;
+            return;
+        }
+        // Grows to the largest block once; the audio thread does not allocate after that.
+        thread_local std::vector<std::int16_t> buf;
+        if (buf.size() < static_cast<std::size_t>(count * ch)) buf.resize(static_cast<std::size_t>(count * ch));
+        cursor->Take(pos, count, loop, buf.data());
+        AddSamples(buf.data(), kInt16, ch, count, out, g0, g1, rampPos);
+        return;
+    }
     const float* data = clip.Data();
     if (!data) {
         rampPos += count;
         return;  // pending: silent, but the position still moves
     }
-    const int ch = clip.Channels();
     const float* src = data + pos * ch;
     for (int i = 0; i < count; ++i, ++rampPos) {
         const float g = rampPos >= kRampFrames ? g1 : g0 + (g1 - g0) * (static_cast<float>(rampPos) / kRampFrames);
@@ -44,7 +88,8 @@ void Accumulate(const AudioClip& clip, std::int64_t pos, int count, float* out, 
 
 // Moves one voice `frames` ahead, mixing into out when it is not null. Answers false when the voice
 // ended (a non-looping clip ran out; its position is then back at 0).
-bool Advance(const AudioClip& clip, std::int64_t& pos, bool loop, std::int64_t frames, float* out, float g0, float g1) {
+bool Advance(const AudioClip& clip, StreamCursor* cursor, std::int64_t& pos, bool loop, std::int64_t frames, float* out,
+             float g0, float g1) {
     const std::int64_t len = clip.Frames();
     if (len <= 0) {
         pos = 0;
@@ -56,7 +101,7 @@ bool Advance(const AudioClip& clip, std::int64_t& pos, bool loop, std::int64_t f
         const std::int64_t end = (loop && pos < clip.LoopEnd()) ? clip.LoopEnd() : len;
         const std::int64_t chunk = std::min(frames - done, end - pos);
         if (chunk > 0) {
-            if (out) Accumulate(clip, pos, static_cast<int>(chunk), out + done * 2, g0, g1, rampPos);
+            if (out) Accumulate(clip, cursor, loop, pos, static_cast<int>(chunk), out + done * 2, g0, g1, rampPos);
             pos += chunk;
             done += chunk;
         }
@@ -81,7 +126,7 @@ bool SkipLooping(const AudioClip& clip, std::int64_t& pos, std::int64_t frames) 
         pos = lapStart + over % lap;
         return true;
     }
-    return Advance(clip, pos, true, frames, nullptr, 0, 0);
+    return Advance(clip, nullptr, pos, true, frames, nullptr, 0, 0);
 }
 
 float TargetGain(const MixerCore& core, const SourceState& s, float scale) {
@@ -131,13 +176,13 @@ void Mixer::Render(float* out, int frames) {
         if (s.playing && s.clip) {
             const float target = TargetGain(core, s, 1.0f);
             const float from = s.lastGain < 0 ? target : s.lastGain;
-            s.playing = Advance(*s.clip, s.position, s.loop, frames, out, from, target);
+            s.playing = Advance(*s.clip, s.cursor.get(), s.position, s.loop, frames, out, from, target);
             s.lastGain = target;
         }
         for (Voice& v : s.oneShots) {
             const float target = TargetGain(core, s, v.scale);
             const float from = v.lastGain < 0 ? target : v.lastGain;
-            if (!Advance(*v.clip, v.position, false, frames, out, from, target)) v.clip.reset();
+            if (!Advance(*v.clip, v.cursor.get(), v.position, false, frames, out, from, target)) v.clip.reset();
             v.lastGain = target;
         }
         std::erase_if(s.oneShots, [](const Voice& v) { return !v.clip; });
@@ -166,11 +211,11 @@ void Mixer::Skip(std::int64_t frames) {
         if (!s.used || s.paused) continue;
         if (s.playing && s.clip) {
             s.playing = s.loop ? SkipLooping(*s.clip, s.position, frames)
-                               : Advance(*s.clip, s.position, false, frames, nullptr, 0, 0);
+                               : Advance(*s.clip, nullptr, s.position, false, frames, nullptr, 0, 0);
             s.lastGain = TargetGain(core, s, 1.0f);
         }
         for (Voice& v : s.oneShots) {
-            if (!Advance(*v.clip, v.position, false, frames, nullptr, 0, 0)) v.clip.reset();
+            if (!Advance(*v.clip, nullptr, v.position, false, frames, nullptr, 0, 0)) v.clip.reset();
         }
         std::erase_if(s.oneShots, [](const Voice& v) { return !v.clip; });
     }

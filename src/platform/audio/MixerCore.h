@@ -8,8 +8,14 @@
 
 namespace engine::audio_detail {
 
+class StreamCursor;
+
+// A cursor for a streamed clip (primed at `pos`), null for the others.
+std::shared_ptr<StreamCursor> CursorFor(const AudioClipPtr& clip, std::int64_t pos, bool loop);
+
 struct Voice {
     AudioClipPtr clip;
+    std::shared_ptr<StreamCursor> cursor;
     std::int64_t position = 0;
     float scale = 1.0f;     // one-shot volume scale
     float lastGain = -1.0f; // gain used at the end of the previous block; <0 = not started yet
@@ -19,6 +25,7 @@ struct SourceState {
     std::uint32_t generation = 0;
     bool used = false;
     AudioClipPtr clip;
+    std::shared_ptr<StreamCursor> cursor;
     std::int64_t position = 0;
     bool loop = false;
     float volume = 1.0f;

@@ -9,6 +9,9 @@
 #include "platform/Assets.h"
 #include "platform/Log.h"
 #include "platform/audio/SoundRenderer.h"
+#include "platform/audio/Vorbis.h"
+
+#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -82,6 +85,100 @@ std::unique_ptr<SoundLibrary> SoundLibrary::LoadSkippingBad(const std::string& f
     return std::make_unique<SoundLibrary>(ReadDefinitions(folder, &problems), sampleRate);
 }
 
+std::string BakedSoundDir() {
+    return (BakedRoot() / "sound").string();
+}
+
+std::string MissingBakedSounds(const std::string& dir) {
+    const fs::path d(dir);
+    std::string error;
+    auto list = ReadFileText(d / "sounds.txt", &error);
+    std::string missing;
+    if (!list) {
+        missing = (d / "sounds.txt").string();
+    } else {
+        std::istringstream lines(*list);
+        for (std::string stem; std::getline(lines, stem);)
+            if (!stem.empty() && !fs::exists(d / (stem + ".sounds.json"))) missing += (missing.empty() ? "" : ", ") + (d / (stem + ".sounds.json")).string();
+    }
+    if (missing.empty()) return {};
+    return "the baked sounds are missing (" + missing +
+           "); build them with `cmake --build --preset default` (the slumride_baked_sound target), or point "
+           "SLUMRIDE_BAKED at a folder that holds them";
+}
+
+std::unique_ptr<SoundLibrary> SoundLibrary::LoadBaked(const std::string& dir, std::vector<std::string>& problems) {
+    std::unique_ptr<SoundLibrary> lib(new SoundLibrary());
+    lib->_baked = true;
+    const fs::path d(dir);
+    std::string error;
+    auto list = ReadFileText(d / "sounds.txt", &error);
+    if (!list) {
+        problems.push_back(MissingBakedSounds(dir));
+        return lib;
+    }
+    std::istringstream lines(*list);
+    for (std::string stem; std::getline(lines, stem);) {
+        if (stem.empty()) continue;
+        const fs::path indexFile = d / (stem + ".sounds.json");
+        auto text = ReadFileText(indexFile, &error);
+        if (!text) {
+            problems.push_back(error);
+            continue;
+        }
+        try {
+            auto index = nlohmann::json::parse(*text);
+            for (auto& e : index.at("sounds")) {
+                Entry entry;
+                entry.def.name = e.at("name").get<std::string>();
+                entry.def.file = stem + ".json";
+                entry.def.music = e.at("music").get<bool>();
+                entry.baked.file = (d / e.at("file").get<std::string>()).string();
+                entry.baked.channels = e.at("channels").get<int>();
+                entry.baked.frames = e.at("frames").get<std::int64_t>();
+                entry.baked.loopStart = e.at("loopStart").get<std::int64_t>();
+                entry.baked.loopEnd = e.at("loopEnd").get<std::int64_t>();
+                lib->_rate = e.at("rate").get<int>();
+                const std::string name = entry.def.name;
+                if (!lib->_entries.try_emplace(name, std::move(entry)).second)
+                    problems.push_back(indexFile.string() + ": the sound \"" + name + "\" is baked twice");
+            }
+        } catch (const std::exception& ex) {
+            problems.push_back(indexFile.string() + ": damaged sound index: " + ex.what());
+        }
+    }
+    return lib;
+}
+
+std::shared_ptr<AudioClip> SoundLibrary::Make(Entry& e) {
+    if (!_baked) return synth::RenderSound(e.def, _rate);
+    std::string error;
+    auto bytes = ReadFileText(e.baked.file, &error);
+    std::shared_ptr<AudioClip> clip;
+    if (bytes && e.def.music) {
+        clip = AudioClip::MakeStreamed(e.def.name, e.baked.channels, _rate, e.baked.frames,
+                                       std::make_shared<const std::string>(std::move(*bytes)));
+    } else if (bytes) {
+        clip = vorbis::DecodeInt16(e.def.name, *bytes, error);
+    }
+    if (!clip) {
+        ReportError("sound " + e.def.name + ": " + error);
+        // Silence of the right length keeps positions and callers working.
+        clip = AudioClip::MakeInt16(e.def.name, e.baked.channels, _rate,
+                                    std::vector<std::int16_t>(static_cast<std::size_t>(e.baked.frames * e.baked.channels)));
+    }
+    clip->SetLoopPoints(e.baked.loopStart, e.baked.loopEnd);
+    return clip;
+}
+
+std::size_t SoundLibrary::ResidentBytes() const {
+    std::lock_guard lock(_mutex);
+    std::size_t n = 0;
+    for (const auto& [name, e] : _entries)
+        if (e.clip && (e.state == State::Ready || _baked)) n += e.clip->ResidentBytes();
+    return n;
+}
+
 SoundLibrary::SoundLibrary(std::vector<synth::SoundDefinition> defs, int sampleRate) : _rate(sampleRate) {
     for (auto& d : defs) {
         const std::string name = d.name;
@@ -106,6 +203,19 @@ AudioClipPtr SoundLibrary::Clip(std::string_view name) {
     auto it = _entries.find(name);
     if (it == _entries.end()) return nullptr;
     Entry& e = it->second;
+    if (_baked) {
+        // Reading a file and decoding an effect take milliseconds; a worker may be at it already.
+        if (e.state == State::Queued) {
+            std::erase(_queue, &e);
+            e.state = State::Idle;
+        }
+        if (e.state == State::Idle) {
+            e.clip = Make(e);
+            e.state = State::Ready;
+        }
+        _made.wait(lock, [&] { return e.state == State::Ready || _cancel; });
+        return e.clip;
+    }
     if (e.def.music) {
         if (e.state == State::Idle) Enqueue(e, false);
         return e.clip;
@@ -128,12 +238,13 @@ AudioClipPtr SoundLibrary::Clip(std::string_view name) {
 void SoundLibrary::PrepareAll() {
     std::lock_guard lock(_mutex);
     for (auto& [name, e] : _entries) {
-        if (e.state == State::Idle) Enqueue(e, !e.def.music);
+        // Baked music streams: nothing to make ahead.
+        if (e.state == State::Idle && !(_baked && e.def.music)) Enqueue(e, !e.def.music);
     }
 }
 
 void SoundLibrary::Enqueue(Entry& e, bool front) {
-    if (e.def.music) e.clip = AudioClip::MakePending(e.def.name, 2, _rate, synth::MusicFrames(e.def, _rate));
+    if (e.def.music && !_baked) e.clip = AudioClip::MakePending(e.def.name, 2, _rate, synth::MusicFrames(e.def, _rate));
     e.state = State::Queued;
     if (front) {
         _queue.push_front(&e);
@@ -158,16 +269,16 @@ void SoundLibrary::Worker() {
         lock.unlock();
         std::shared_ptr<AudioClip> made;
         try {
-            if (e->def.music) {
+            if (e->def.music && !_baked) {
                 synth::RenderMusicInto(e->def, *e->clip, &_cancel);
             } else {
-                made = synth::RenderSound(e->def, _rate);
+                made = Make(*e);
             }
         } catch (const std::exception& ex) {
             LogError(std::string("sound ") + e->def.name + ": " + ex.what());
         }
         lock.lock();
-        if (!e->def.music) e->clip = std::move(made);
+        if (made) e->clip = std::move(made);
         e->state = State::Ready;
         --_busy;
         _made.notify_all();
@@ -209,7 +320,11 @@ SoundLibrary& Sounds() {
     auto& s = SoundsSlot();
     if (!s) {
         std::vector<std::string> problems;
-        s = SoundLibrary::LoadSkippingBad(AssetPath("sound").string(), problems);
+        const std::string baked = BakedSoundDir();
+        if (MissingBakedSounds(baked).empty())
+            s = SoundLibrary::LoadBaked(baked, problems);
+        else
+            s = SoundLibrary::LoadSkippingBad(AssetPath("sound").string(), problems);
         for (const auto& p : problems) ReportError("sound left out: " + p);
     }
     return *s;

@@ -1,7 +1,9 @@
 #pragma once
-// The game's generated sounds by name: every definition under assets/sound/, rendered on first
-// request and kept in memory. Effects render on the spot (milliseconds); music comes back at once
-// as a clip that a background worker fills, silent but with exact positions until it is ready.
+// The game's generated sounds by name. Two forms: the baked one the game uses (Ogg Vorbis files the
+// build rendered from assets/sound/: effects decoded to 16-bit on first request, music streamed while
+// it plays), and the definitions themselves, rendered by our synthesizer on first request (tools,
+// tests; effects on the spot, music as a clip that a background worker fills, silent but with exact
+// positions until it is ready).
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -27,6 +29,9 @@ public:
     // (file and place), so one bad sound costs that sound, not the start of the game.
     static std::unique_ptr<SoundLibrary> LoadSkippingBad(const std::string& folder, std::vector<std::string>& problems,
                                                          int sampleRate = 44100);
+    // The baked sounds of `dir` (its "sounds.txt" names the index files). An index or file that cannot
+    // be read costs its sounds, noted in `problems`.
+    static std::unique_ptr<SoundLibrary> LoadBaked(const std::string& dir, std::vector<std::string>& problems);
     // From definitions already parsed (tests, tools).
     SoundLibrary(std::vector<synth::SoundDefinition> defs, int sampleRate);
     ~SoundLibrary();
@@ -47,18 +52,30 @@ public:
 
     // Blocks until every sound asked for or prepared so far is rendered (tools, tests, benchmarks).
     void WaitForRendering();
+    bool IsBaked() const { return _baked; }
+    // Bytes the clips made so far keep in memory (PCM, or the compressed file of streamed music).
+    std::size_t ResidentBytes() const;
 
 private:
     enum class State { Idle, Queued, Rendering, Ready };
+    struct Baked {
+        std::string file;  // the .ogg
+        int channels = 2;
+        std::int64_t frames = 0, loopStart = 0, loopEnd = 0;
+    };
     struct Entry {
         synth::SoundDefinition def;
         std::shared_ptr<AudioClip> clip;  // music: pending from the first request; effects: once made
         State state = State::Idle;
+        Baked baked;
     };
+    SoundLibrary() = default;
+    std::shared_ptr<AudioClip> Make(Entry& e);  // without _mutex
     void Enqueue(Entry& e, bool front);  // with _mutex held
     void Worker();
 
-    int _rate;
+    int _rate = 44100;
+    bool _baked = false;
     std::map<std::string, Entry, std::less<>> _entries;
     mutable std::mutex _mutex;
     std::condition_variable _wake;
@@ -70,7 +87,12 @@ private:
     std::vector<std::thread> _workers;
 };
 
-// The process-wide library, loaded from the asset folder on first use.
+// What is missing of the baked sounds under `dir` (empty when nothing), with how to build it.
+std::string MissingBakedSounds(const std::string& dir);
+std::string BakedSoundDir();
+
+// The process-wide library, loaded on first use: the baked sounds when the build made them, else the
+// definitions under the asset folder.
 SoundLibrary& Sounds();
 void SetSounds(std::unique_ptr<SoundLibrary> library);
 
