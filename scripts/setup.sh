@@ -8,6 +8,7 @@ packages=(
   zlib1g-dev libfontconfig-dev libpng-dev libvorbis-dev libogg-dev
   fonts-noto-cjk fonts-noto-color-emoji fonts-dejavu-core
   xvfb xauth clang-format python3
+  libcpp-httplib-dev libpq-dev libssl-dev postgresql chromium
 )
 missing=()
 for p in "${packages[@]}"; do

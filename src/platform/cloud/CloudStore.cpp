@@ -11,7 +11,8 @@ public:
     CloudOp<std::optional<CloudDocument>> Get(const std::string&, const std::string&) override {
         return Failed<std::optional<CloudDocument>>();
     }
-    CloudOp<CloudDocument> MergeSet(const std::string&, const std::string&, CloudDocument) override {
+    CloudOp<CloudDocument> MergeSet(const std::string&, const std::string&, CloudDocument,
+                                    std::vector<std::string>) override {
         return Failed<CloudDocument>();
     }
     CloudOp<std::string> Add(const std::string&, CloudDocument) override { return Failed<std::string>(); }

@@ -55,8 +55,12 @@ public:
     // The document, or none when it does not exist.
     virtual CloudOp<std::optional<CloudDocument>> Get(const std::string& collection, const std::string& id) = 0;
     // Merges `fields` into the document (created when absent; see CloudMerge) and answers the result.
+    // Top-level fields named in `replaced` take their new value whole instead of merging into the old.
     virtual CloudOp<CloudDocument> MergeSet(const std::string& collection, const std::string& id,
-                                            CloudDocument fields) = 0;
+                                            CloudDocument fields, std::vector<std::string> replaced) = 0;
+    CloudOp<CloudDocument> MergeSet(const std::string& collection, const std::string& id, CloudDocument fields) {
+        return MergeSet(collection, id, std::move(fields), {});
+    }
     // Adds a document under a new generated id (20 letters and digits, unguessable) and answers the id.
     virtual CloudOp<std::string> Add(const std::string& collection, CloudDocument fields) = 0;
     // The server's clock now.

@@ -1,5 +1,7 @@
 #include "platform/cloud/CloudValue.h"
 
+#include <algorithm>
+
 namespace engine {
 
 const CloudValue* CloudValue::Find(std::string_view field) const {
@@ -21,11 +23,13 @@ CloudValue Resolved(const CloudValue& v, CloudTime now) {
 }
 }  // namespace
 
-void CloudMerge(CloudDocument& doc, const CloudDocument& fields, CloudTime now) {
+void CloudMerge(CloudDocument& doc, const CloudDocument& fields, CloudTime now,
+                const std::vector<std::string>& replaced) {
     for (auto& [name, value] : fields) {
         auto it = doc.find(name);
         const auto* inMap = value.AsMap();
-        if (inMap && it != doc.end() && it->second.AsMap()) {
+        const bool whole = std::find(replaced.begin(), replaced.end(), name) != replaced.end();
+        if (inMap && !whole && it != doc.end() && it->second.AsMap()) {
             CloudMerge(*it->second.AsMap(), *inMap, now);
         } else if (it != doc.end()) {
             it->second = Resolved(value, now);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -58,8 +59,10 @@ private:
 using CloudDocument = CloudValue::Map;
 
 // Merges `fields` into `doc` the way a merge-set does: a map merges into a map field by field, any other
-// value (null included) replaces the field; fields not named stay. Server times become `now`.
-void CloudMerge(CloudDocument& doc, const CloudDocument& fields, CloudTime now);
+// value (null included) replaces the field; fields not named stay. Server times become `now`. Top-level
+// fields named in `replaced` are replaced whole, maps included.
+void CloudMerge(CloudDocument& doc, const CloudDocument& fields, CloudTime now,
+                const std::vector<std::string>& replaced = {});
 
 // How deep maps may nest in a document (the document itself is level 1). Every walk over a document
 // recurses, so a store refuses deeper ones instead of running out of stack on them.

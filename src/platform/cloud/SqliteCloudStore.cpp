@@ -12,44 +12,13 @@
 
 #include "platform/Clock.h"
 #include "platform/JsonRead.h"
+#include "platform/cloud/CloudJson.h"
 #include "platform/Log.h"
 
 namespace engine {
 namespace {
 
 using Json = nlohmann::json;
-
-// Tagged form, so that every kind reads back as itself: ["i",5], ["d",0.5], ["s","x"], ["b",true],
-// ["t",micros], ["m",{...}], ["n"].
-Json Encode(const CloudValue& v) {
-    if (auto* b = v.AsBool()) return Json::array({"b", *b});
-    if (auto* i = v.AsInt()) return Json::array({"i", *i});
-    if (auto* d = v.AsDouble()) return Json::array({"d", *d});
-    if (auto* s = v.AsString()) return Json::array({"s", *s});
-    if (auto* t = v.AsTime()) return Json::array({"t", t->utcMicros});
-    if (auto* m = v.AsMap()) {
-        Json o = Json::object();
-        for (auto& [k, x] : *m) o[k] = Encode(x);
-        return Json::array({"m", std::move(o)});
-    }
-    return Json::array({"n"});
-}
-
-CloudValue Decode(const Json& j, int depth = kCloudMaxDepth) {
-    const std::string tag = j.at(0).get<std::string>();
-    if (tag == "b") return j.at(1).get<bool>();
-    if (tag == "i") return j.at(1).get<std::int64_t>();
-    if (tag == "d") return j.at(1).get<double>();
-    if (tag == "s") return j.at(1).get<std::string>();
-    if (tag == "t") return CloudTime{j.at(1).get<std::int64_t>()};
-    if (tag == "m") {
-        CloudValue::Map m;
-        if (depth < 1) throw std::runtime_error("nested too deep");
-        for (auto& [k, x] : j.at(1).items()) m.emplace(k, Decode(x, depth - 1));
-        return m;
-    }
-    return nullptr;
-}
 
 std::string RandomId(std::size_t length) {
     static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -67,6 +36,7 @@ using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
 
 class SqliteCloudStore final : public CloudStore {
 public:
+    using CloudStore::MergeSet;
     SqliteCloudStore(std::filesystem::path db, std::filesystem::path identity)
         : _identityFile(std::move(identity)) {
         std::error_code ec;
@@ -109,7 +79,7 @@ public:
     }
 
     CloudOp<CloudDocument> MergeSet(const std::string& collection, const std::string& id,
-                                    CloudDocument fields) override {
+                                    CloudDocument fields, std::vector<std::string> replaced) override {
         return Run<CloudDocument>(true, [=, this](CloudDocument& out) -> std::string {
             if (!CloudDepthWithin(fields)) return TooDeep();
             if (!Exec("BEGIN IMMEDIATE")) return Error("merge");
@@ -117,10 +87,10 @@ public:
             std::string err = Read(collection, id, doc);
             if (err.empty()) {
                 out = doc.value_or(CloudDocument{});
-                CloudMerge(out, fields, Now());
+                CloudMerge(out, fields, Now(), replaced);
                 err = Write("INSERT INTO docs(collection, id, body) VALUES(?1, ?2, ?3) "
                             "ON CONFLICT(collection, id) DO UPDATE SET body = excluded.body",
-                            {collection, id, Encode(CloudValue(out)).dump()});
+                            {collection, id, CloudToJson(CloudValue(out)).dump()});
             }
             if (!err.empty() || !Exec("COMMIT")) {
                 if (err.empty()) err = Error("merge");
@@ -137,7 +107,7 @@ public:
             CloudMerge(doc, fields, Now());
             out = RandomId(20);
             return Write("INSERT INTO docs(collection, id, body) VALUES(?1, ?2, ?3)",
-                         {collection, out, Encode(CloudValue(doc)).dump()});
+                         {collection, out, CloudToJson(CloudValue(doc)).dump()});
         });
     }
 
@@ -209,9 +179,7 @@ private:
         if (!ReadJson(text ? text : "", j, why, {.maxDepth = 2 * kCloudMaxDepth + 2}))
             return "document " + collection + "/" + id + " cannot be read: " + why;
         try {
-            CloudValue v = Decode(j);
-            if (!v.AsMap()) throw std::runtime_error("not a map");
-            out = std::move(*v.AsMap());
+            out = CloudDocumentFromJson(j);
         } catch (const std::exception&) {
             return "document " + collection + "/" + id + " cannot be read";
         }

@@ -1,0 +1,348 @@
+// SQLite: one file in WAL mode, a connection per worker thread for reads, writes one at a time (a process
+// lock in front of SQLite's own, so writers queue instead of spinning on busy). synchronous=FULL: a write
+// is on the disk before it is acknowledged, so neither kill -9 nor a power cut loses it.
+#include <sqlite3.h>
+#include <nlohmann/json.hpp>
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <type_traits>
+
+#include "Backend.h"
+#include "platform/cloud/CloudJson.h"
+
+namespace server {
+namespace {
+
+using Json = nlohmann::json;
+using engine::CloudDocument;
+
+const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS users(uid TEXT PRIMARY KEY NOT NULL, token_hash TEXT NOT NULL UNIQUE,"
+    " created INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS docs(collection TEXT NOT NULL, id TEXT NOT NULL, body TEXT NOT NULL,"
+    " PRIMARY KEY(collection, id)) WITHOUT ROWID;"
+    "CREATE TABLE IF NOT EXISTS failures(k TEXT PRIMARY KEY NOT NULL, win INTEGER NOT NULL, n INTEGER NOT "
+    "NULL)"
+    " WITHOUT ROWID;"
+    "CREATE TABLE IF NOT EXISTS sheet_rows(seq INTEGER PRIMARY KEY AUTOINCREMENT, ssid TEXT NOT NULL,"
+    " sheet TEXT NOT NULL, micros INTEGER NOT NULL, event TEXT NOT NULL, cells TEXT NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS sheet_rows_by_sheet ON sheet_rows(ssid, sheet, seq);"
+    "CREATE TABLE IF NOT EXISTS events(seq INTEGER PRIMARY KEY AUTOINCREMENT, uid TEXT NOT NULL,"
+    " name TEXT NOT NULL, param TEXT NOT NULL, value TEXT NOT NULL, micros INTEGER NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS events_by_name ON events(name, param, value);";
+
+struct Conn {
+    sqlite3* db = nullptr;
+    ~Conn() { sqlite3_close_v2(db); }
+};
+
+class Stmt {
+  public:
+    Stmt(sqlite3* db, const char* sql) : _db(db) {
+        if (sqlite3_prepare_v2(db, sql, -1, &_s, nullptr) != SQLITE_OK) Throw("prepare");
+    }
+    ~Stmt() { sqlite3_finalize(_s); }
+    Stmt& Bind(const std::string& v) {
+        sqlite3_bind_text(_s, ++_n, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Stmt& Bind(std::int64_t v) {
+        sqlite3_bind_int64(_s, ++_n, v);
+        return *this;
+    }
+    bool Row() {
+        int rc = sqlite3_step(_s);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        if (rc == SQLITE_CONSTRAINT) throw Conflict{};
+        Throw("step");
+    }
+    void Done() {
+        while (Row()) {
+        }
+    }
+    std::string Text(int i) {
+        auto* p = reinterpret_cast<const char*>(sqlite3_column_text(_s, i));
+        return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(_s, i))) : std::string();
+    }
+    std::int64_t Int(int i) { return sqlite3_column_int64(_s, i); }
+    struct Conflict {};
+
+  private:
+    [[noreturn]] void Throw(const char* what) {
+        throw BackendError(std::string("sqlite ") + what + ": " + sqlite3_errmsg(_db));
+    }
+    sqlite3* _db;
+    sqlite3_stmt* _s = nullptr;
+    int _n = 0;
+};
+
+void Exec(sqlite3* db, const char* sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        std::string msg = err ? err : sqlite3_errmsg(db);
+        sqlite3_free(err);
+        throw BackendError("sqlite: " + msg);
+    }
+}
+
+std::string CellsJson(const std::vector<std::string>& cells) {
+    return Json(cells).dump();
+}
+std::vector<std::string> CellsFrom(const std::string& text) {
+    Json j = Json::parse(text, nullptr, false);
+    return j.is_array() ? j.get<std::vector<std::string>>() : std::vector<std::string>{};
+}
+
+class SqliteBackend final : public Backend {
+  public:
+    explicit SqliteBackend(std::string file) : _file(std::move(file)) {
+        auto c = Open();
+        Exec(c->db, kSchema);
+        Release(std::move(c));
+    }
+
+    bool CreateUser(const std::string& uid, const std::string& tokenHash, std::int64_t micros) override {
+        return Write([&](sqlite3* db) {
+            try {
+                Stmt(db, "INSERT INTO users(uid, token_hash, created) VALUES(?1, ?2, ?3)")
+                    .Bind(uid)
+                    .Bind(tokenHash)
+                    .Bind(micros)
+                    .Done();
+                return true;
+            } catch (const Stmt::Conflict&) {
+                return false;
+            }
+        });
+    }
+    std::optional<std::string> UserForToken(const std::string& tokenHash) override {
+        return Read([&](sqlite3* db) -> std::optional<std::string> {
+            Stmt s(db, "SELECT uid FROM users WHERE token_hash = ?1");
+            s.Bind(tokenHash);
+            if (s.Row()) return s.Text(0);
+            return std::nullopt;
+        });
+    }
+
+    std::optional<CloudDocument> GetDoc(const std::string& collection, const std::string& id) override {
+        return Read([&](sqlite3* db) { return Load(db, collection, id); });
+    }
+    CloudDocument MergeDoc(const std::string& collection, const std::string& id, const CloudDocument& fields,
+                           const std::vector<std::string>& replaced, engine::CloudTime now) override {
+        return Write([&](sqlite3* db) {
+            CloudDocument doc = Load(db, collection, id).value_or(CloudDocument{});
+            engine::CloudMerge(doc, fields, now, replaced);
+            Stmt(db,
+                 "INSERT INTO docs(collection, id, body) VALUES(?1, ?2, ?3) "
+                 "ON CONFLICT(collection, id) DO UPDATE SET body = excluded.body")
+                .Bind(collection)
+                .Bind(id)
+                .Bind(engine::CloudDocumentToJson(doc).dump())
+                .Done();
+            return doc;
+        });
+    }
+    bool InsertDoc(const std::string& collection, const std::string& id, const CloudDocument& doc) override {
+        return Write([&](sqlite3* db) {
+            try {
+                Stmt(db, "INSERT INTO docs(collection, id, body) VALUES(?1, ?2, ?3)")
+                    .Bind(collection)
+                    .Bind(id)
+                    .Bind(engine::CloudDocumentToJson(doc).dump())
+                    .Done();
+                return true;
+            } catch (const Stmt::Conflict&) {
+                return false;
+            }
+        });
+    }
+
+    std::int64_t AddFailure(const std::string& key, std::int64_t window) override {
+        return Write([&](sqlite3* db) {
+            Stmt s(db,
+                   "INSERT INTO failures(k, win, n) VALUES(?1, ?2, 1) ON CONFLICT(k) DO UPDATE SET "
+                   "n = CASE WHEN win = excluded.win THEN n + 1 ELSE 1 END, win = excluded.win RETURNING n");
+            s.Bind(key).Bind(window);
+            std::int64_t n = s.Row() ? s.Int(0) : 0;
+            s.Done();
+            return n;
+        });
+    }
+    std::int64_t Failures(const std::string& key, std::int64_t window) override {
+        return Read([&](sqlite3* db) -> std::int64_t {
+            Stmt s(db, "SELECT n FROM failures WHERE k = ?1 AND win = ?2");
+            s.Bind(key).Bind(window);
+            return s.Row() ? s.Int(0) : 0;
+        });
+    }
+
+    void AppendRow(const std::string& ssid, const std::string& sheet, const std::vector<std::string>& title,
+                   const std::vector<std::string>& cells, std::int64_t micros) override {
+        Write([&](sqlite3* db) {
+            Stmt any(db, "SELECT 1 FROM sheet_rows WHERE ssid = ?1 AND sheet = ?2 LIMIT 1");
+            any.Bind(ssid).Bind(sheet);
+            if (!any.Row() && !title.empty()) Insert(db, ssid, sheet, micros, "", title);
+            Insert(db, ssid, sheet, micros, RowEvent(title, cells), cells);
+            return 0;
+        });
+    }
+    void ReplaceSheet(const std::string& ssid, const std::string& sheet,
+                      const std::vector<std::vector<std::string>>& rows, std::int64_t micros) override {
+        Write([&](sqlite3* db) {
+            Stmt(db, "DELETE FROM sheet_rows WHERE ssid = ?1 AND sheet = ?2").Bind(ssid).Bind(sheet).Done();
+            for (auto& r : rows) Insert(db, ssid, sheet, micros, "", r);
+            return 0;
+        });
+    }
+    std::vector<SheetRow> Rows(const std::string& ssid, const std::string& sheet) override {
+        return Read([&](sqlite3* db) {
+            std::vector<SheetRow> out;
+            Stmt s(db, "SELECT micros, cells FROM sheet_rows WHERE ssid = ?1 AND sheet = ?2 ORDER BY seq");
+            s.Bind(ssid).Bind(sheet);
+            while (s.Row()) out.push_back({s.Int(0), CellsFrom(s.Text(1))});
+            return out;
+        });
+    }
+    std::vector<SheetRow> LastRows(const std::string& ssid, int count) override {
+        return Read([&](sqlite3* db) {
+            std::vector<SheetRow> out;
+            Stmt s(db,
+                   "SELECT micros, sheet, cells FROM sheet_rows WHERE ssid = ?1 AND event <> '' "
+                   "ORDER BY seq DESC LIMIT ?2");
+            s.Bind(ssid).Bind(static_cast<std::int64_t>(count));
+            while (s.Row()) {
+                SheetRow r{s.Int(0), CellsFrom(s.Text(2))};
+                r.cells.insert(r.cells.begin(), s.Text(1));
+                out.push_back(std::move(r));
+            }
+            return out;
+        });
+    }
+    std::vector<DayCount> RowsPerDay(const std::string& ssid, const std::string& event) override {
+        return Read([&](sqlite3* db) {
+            std::vector<DayCount> out;
+            Stmt s(db,
+                   "SELECT date(micros / 1000000, 'unixepoch') AS d, count(*) FROM sheet_rows "
+                   "WHERE ssid = ?1 AND event = ?2 GROUP BY d ORDER BY d");
+            s.Bind(ssid).Bind(event);
+            while (s.Row()) out.push_back({s.Text(0), s.Int(1)});
+            return out;
+        });
+    }
+
+    void AddEvents(const std::vector<StoredEvent>& events) override {
+        Write([&](sqlite3* db) {
+            for (auto& e : events)
+                Stmt(db, "INSERT INTO events(uid, name, param, value, micros) VALUES(?1, ?2, ?3, ?4, ?5)")
+                    .Bind(e.uid)
+                    .Bind(e.name)
+                    .Bind(e.param)
+                    .Bind(e.value)
+                    .Bind(e.micros)
+                    .Done();
+            return 0;
+        });
+    }
+    std::vector<EventCount> CountEvents(const std::string& name) override {
+        return Read([&](sqlite3* db) {
+            std::vector<EventCount> out;
+            Stmt s(db,
+                   "SELECT param, value, count(*), count(DISTINCT uid) FROM events WHERE name = ?1 "
+                   "GROUP BY param, value ORDER BY min(seq)");
+            s.Bind(name);
+            while (s.Row()) out.push_back({s.Text(0), s.Text(1), s.Int(2), s.Int(3)});
+            return out;
+        });
+    }
+
+  private:
+    static void Insert(sqlite3* db, const std::string& ssid, const std::string& sheet, std::int64_t micros,
+                       const std::string& event, const std::vector<std::string>& cells) {
+        Stmt(db, "INSERT INTO sheet_rows(ssid, sheet, micros, event, cells) VALUES(?1, ?2, ?3, ?4, ?5)")
+            .Bind(ssid)
+            .Bind(sheet)
+            .Bind(micros)
+            .Bind(event)
+            .Bind(CellsJson(cells))
+            .Done();
+    }
+    static std::optional<CloudDocument> Load(sqlite3* db, const std::string& collection,
+                                             const std::string& id) {
+        Stmt s(db, "SELECT body FROM docs WHERE collection = ?1 AND id = ?2");
+        s.Bind(collection).Bind(id);
+        if (!s.Row()) return std::nullopt;
+        try {
+            return engine::CloudDocumentFromJson(Json::parse(s.Text(0)));
+        } catch (const std::exception& e) {
+            throw BackendError("document " + collection + "/" + id + " cannot be read: " + e.what());
+        }
+    }
+
+    std::unique_ptr<Conn> Open() {
+        auto c = std::make_unique<Conn>();
+        if (sqlite3_open_v2(_file.c_str(), &c->db,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK)
+            throw BackendError("cannot open " + _file + ": " +
+                               (c->db ? sqlite3_errmsg(c->db) : "out of memory"));
+        sqlite3_busy_timeout(c->db, 5000);
+        Exec(c->db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
+        return c;
+    }
+    std::unique_ptr<Conn> Acquire() {
+        {
+            std::lock_guard lock(_poolMutex);
+            if (!_pool.empty()) {
+                auto c = std::move(_pool.back());
+                _pool.pop_back();
+                return c;
+            }
+        }
+        return Open();
+    }
+    void Release(std::unique_ptr<Conn> c) {
+        std::lock_guard lock(_poolMutex);
+        _pool.push_back(std::move(c));
+    }
+
+    template <typename F>
+    std::invoke_result_t<F&, sqlite3*> Read(F f) {
+        auto c = Acquire();
+        struct Back {
+            SqliteBackend* self;
+            std::unique_ptr<Conn>& c;
+            ~Back() { self->Release(std::move(c)); }
+        } back{this, c};
+        return f(c->db);
+    }
+    template <typename F>
+    std::invoke_result_t<F&, sqlite3*> Write(F f) {
+        std::lock_guard writer(_writeMutex);
+        return Read([&](sqlite3* db) {
+            Exec(db, "BEGIN IMMEDIATE");
+            try {
+                auto r = f(db);
+                Exec(db, "COMMIT");
+                return r;
+            } catch (...) {
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+                throw;
+            }
+        });
+    }
+
+    std::string _file;
+    std::mutex _poolMutex, _writeMutex;
+    std::vector<std::unique_ptr<Conn>> _pool;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> OpenSqliteBackend(const std::string& file) {
+    return std::make_unique<SqliteBackend>(file);
+}
+
+}  // namespace server
