@@ -46,6 +46,13 @@ void ItemDialog::Show(std::string_view item) {
     ReportShownLater();
 }
 
+void ItemDialog::ShowPrepared() {
+    _rewardCallback = nullptr;
+    if (_movieButton) _movieButton->SetActive(false);
+    UIView::Show(0.5f);
+    ReportShownLater();
+}
+
 void ItemDialog::Set(std::string_view item) {
     _item = std::string(item);
     const 店舗 here = MapState::目的地();

@@ -27,6 +27,8 @@ class ItemDialog : public engine::ComponentT<ItemDialog, UIView> {
     void Show(std::string_view item);
     using UIView::Show;
     void Set(std::string_view item);
+    // Shows the item already set (the scavenge result, prepared when the item was found).
+    void ShowPrepared();
     void ShowWithReward(std::function<void()> callback);
     void SetTriple();
     void OnClick(engine::GameObject* clicked) override;

@@ -7,6 +7,7 @@
 #include "town/ItemBox.h"
 #include "town/ItemDialog.h"
 #include "town/ItemImage.h"
+#include "town/ScavengeMode.h"
 #include "town/ShopBuyMenu.h"
 #include "town/ShopBuyMenuButton.h"
 #include "town/ShopMenu.h"
@@ -25,4 +26,8 @@ void RegisterTownTwoComponents() {
     FeverDrone::Register();
     DroneController::Register();
     FeverMode::Register();
+    ScavengeMode::Register();
+    ScavengeMenu::Register();
+    ScavengeStockView::Register();
+    ScavengeTapEffect::Register();
 }

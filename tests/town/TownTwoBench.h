@@ -17,6 +17,7 @@
 #include "platform/Engine.h"
 #include "platform/HeadlessDriver.h"
 #include "platform/Object.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/scenefile/Reflect.h"
 #include "platform/scenefile/SceneFile.h"
@@ -105,6 +106,8 @@ class TownTwoTest : public ::testing::Test {
     static void SetUpTestSuite() { LoadShippedMasterData(); }
 
     TownTwoTest() : device(engine::MakeHeadlessRenderDevice()), ui(*device) {
+        // Music and effects play into the silent output, as in a headless run.
+        engine::SetAudio(engine::AudioSystem::MakeSilent());
         engine::RegisterEngineComponents();
         RegisterGameComponents();
         engine::RegisterComponent<TestTown>("TestTown");
@@ -122,6 +125,8 @@ class TownTwoTest : public ::testing::Test {
         // The game clock and the real clock advance as in the game (rides, timers, stock).
         canvas->AddComponent<TimeManager>();
     }
+
+    ~TownTwoTest() override { engine::SetAudio(nullptr); }
 
     static void DropCaches() {
         ScenarioData::Reset();
