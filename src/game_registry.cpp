@@ -1,6 +1,7 @@
 #include "game_registry.h"
 
 #include "app/Tuning.h"
+#include "scenes/BookComponents.h"
 #include "sound/SoundManager.h"
 #include "state/TimeManager.h"
 #include "text/LanguageAdjuster.h"
@@ -20,4 +21,5 @@ void RegisterGameComponents() {
     SlumTextView::Register();
     RegisterTownTwoComponents();
     RegisterTownComponents();
+    RegisterBookComponents();
 }

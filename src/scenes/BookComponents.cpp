@@ -1,0 +1,17 @@
+#include "scenes/BookComponents.h"
+
+#include "scenes/BookPreview.h"
+#include "scenes/Menu.h"
+#include "scenes/MenuContents.h"
+#include "scenes/MenuCredits.h"
+#include "scenes/MenuOption.h"
+#include "scenes/MenuTutorial.h"
+
+void RegisterBookComponents() {
+    BookPreview::Register();
+    Menu::Register();
+    MenuContents::Register();
+    MenuCredits::Register();
+    MenuOption::Register();
+    MenuTutorial::Register();
+}
