@@ -77,11 +77,11 @@ TEST_F(ShopTest, TheBuyMenuListsTheShopsGoodsInTurnOfDesignsAndRebuildsFresh) {
 
     // Reopening destroys the old rows and builds them again, scrolled to the top.
     menu->_menuList->content->anchoredPosition.y = 300;
-    engine::GameObject* firstRow = Row(goods[0]);
+    const engine::Weak firstRow = Row(goods[0])->weak();  // the row itself is freed by the rebuild
     ItemData::Has::Set(goods[1], true);
     menu->Remake();
     driver.Step(2);
-    EXPECT_TRUE(firstRow->IsDestroyed() || Row(goods[0]) != firstRow);
+    EXPECT_FALSE(firstRow.Alive());
     EXPECT_EQ(RowNames(), expected);
     EXPECT_EQ(menu->_menuList->content->anchoredPosition.y, 0);
     EXPECT_FALSE(Tappable(goods[1])) << "an item in the bag is sold out";
