@@ -13,6 +13,7 @@
 #include "state/MoveState.h"
 #include "state/SaveData.h"
 #include "state/TimeManager.h"
+#include "story/DestinationRules.h"
 #include "text/SlumTextView.h"
 #include "town/TownScene.h"
 
@@ -82,8 +83,10 @@ void Map::ShowMap() {
         if (!child->GetComponent<engine::ui::Button>()) continue;
         std::string name = child->name();
         if (name.rfind("MAP", 0) == 0) name = name.substr(3);
-        SetButtonInteractable(child, MapState::isActive(name));
-        if (name == "門") child->SetActive(MapState::isActive(name));
+        const auto place = 店舗FromName(name);
+        if (!place) continue;
+        SetButtonInteractable(child, DestinationRules::Tappable(*place));
+        if (*place == 店舗::門) child->SetActive(DestinationRules::Shown(*place));
         if (name == "なんでも屋") {
             auto* image = child->GetComponent<engine::ui::Image>();
             auto* source = child->Find(GameState::なんでも屋未登場() ? "不明" : "店");
@@ -102,18 +105,19 @@ void Map::OnClick(engine::GameObject* clicked) {
     name = name.substr(3);
     const auto place = 店舗FromName(name);
     if (!place) return;
-    if (!MapState::isEnable(name)) {
+    const auto judgement = DestinationRules::Judge(*place);
+    if (judgement.answer == DestinationRules::Answer::Refused) {
         if (_scene) _scene->OnUnchangedDestination(*place);
         return;
     }
     const bool riding = MapState::IsMoving();
-    if (*place != MapState::目的地()) {
+    if (judgement.answer == DestinationRules::Answer::Ride || judgement.answer == DestinationRules::Answer::Redirect) {
         if (!riding) MapState::SetLast(MapState::目的地());
         if (_scene) _scene->OnChangedDestination(false, riding);
         SetDestination(*place);
         engine::Tweens::Kill("Map");
         engine::Tweens::DelayedCall(riding ? 0 : 2, [this] { ShowMark(); }, true).SetId("Map").SetLink(this);
-    } else if (!riding) {
+    } else if (judgement.answer == DestinationRules::Answer::ArriveHere) {
         MapState::Arrive();
         if (_scene) _scene->OnChangedDestination(true, false);
     }

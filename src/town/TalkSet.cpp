@@ -20,6 +20,7 @@
 #include "state/PlayerData.h"
 #include "state/ScavengeState.h"
 #include "state/ShopData.h"
+#include "story/BuyRules.h"
 #include "story/ScenarioData.h"
 #include "text/SlumText.h"
 #include "transitions/SceneChanger.h"
@@ -440,7 +441,11 @@ engine::Task TalkSet::WaitTalking(std::string timing, std::optional<std::string>
         const std::string result = purchase ? "GetResult" : "SellResult";
         if (hasRows && _uiChanger) co_await _uiChanger->WaitOverlay(result, *item);
         const int before = PlayerData::Deru();
-        ItemData::Transaction(purchase, *item);
+        // Checked again at the commit: a talk that ends twice, or late, never buys what cannot be
+        // bought now or sells what has left the bag.
+        const bool still = purchase ? !BuyRules::Judge(*item, BuyRules::Price(*item)) : ItemData::Has::Get(*item);
+        if (still) ItemData::Transaction(purchase, *item);
+        else engine::LogWarning("TalkSet: the trade of " + *item + " is no longer possible and was not made");
         if (ScenarioData::HasNextScenario("条件達成時")) {
             const std::string overlay = "HeaderMenu";
             const std::string amounts = std::to_string(before) + "/" + std::to_string(PlayerData::Deru());

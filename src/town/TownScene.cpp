@@ -16,7 +16,13 @@
 #include "state/MoveState.h"
 #include "state/PlayerData.h"
 #include "state/ScavengeState.h"
+#include "story/BuyRules.h"
+#include "story/DestinationRules.h"
+#include "story/LeaveRules.h"
+#include "story/ScavengeRules.h"
 #include "story/ScenarioData.h"
+#include "story/SellRules.h"
+#include "story/TownRefusal.h"
 #include "text/SlumText.h"
 #include "transitions/SceneChanger.h"
 #include "town/BackgroundLoop.h"
@@ -400,11 +406,11 @@ void TownScene::OnClick(engine::GameObject* clicked) {
     } else if (name == "少年" || name == "コリベ") {
         if (!isFeverMode() && _talk) _talk->OneTalk("プレイヤー", MapState::IsMoving() ? "移動中" : "乗車前");
     } else if (name == "出るボタン") {
-        if (GameState::機能有効("出る")) {
+        if (const auto refusal = LeaveRules::Judge()) {
+            Tell(*refusal);
+        } else {
             if (_uiChanger) _uiChanger->CloseAll();
             if (_talk) _talk->StartSkit("退店時", 0.25);
-        } else if (_talk) {
-            _talk->OneTalk("プレイヤー", "出る不可", std::string(ToName(MapState::目的地())));
         }
     } else if (name == "買うボタン") {
         if (_talk) _talk->OneTalk("購入選択");
@@ -419,40 +425,41 @@ void TownScene::OnClick(engine::GameObject* clicked) {
         SetBottomMenu("Menu");
         if (_talk) _talk->StartSkit("条件達成時", 1);
     } else if (name == "スカベンジボタン") {
-        if (ScavengeState::IsEnable()) {
-            if (ScavengeState::HasFreeCharge()) {
+        const auto judgement = ScavengeRules::Judge();
+        switch (judgement.answer) {
+            case ScavengeRules::Answer::StartFree:
                 StartScavengeMode();
                 if (_talk) _talk->Hide();
-            } else {
+                break;
+            case ScavengeRules::Answer::OpenDialog:
                 StartTask(OpenOverlay("ScavengeDialog"));
-            }
-        } else if (_talk) {
-            if (ItemData::Has::IsOverMax())
-                _talk->OneTalk("コリベ", "店舗選択不可", std::string("アイテムFULL"));
-            else if (!ScavengeState::ゴミ山ストックあり())
-                _talk->OneTalk("コリベ", "店舗選択不可", std::string("ゴミ山ストックなし"));
+                break;
+            case ScavengeRules::Answer::Refused:
+                if (judgement.refusal) Tell(*judgement.refusal);
+                break;
+            case ScavengeRules::Answer::Nothing:
+                break;
         }
     }
 }
 
 // --- judgements ---------------------------------------------------------------------------------------------
 
-bool TownScene::OnBought(std::string_view itemName, int price) {
-    const std::string item(itemName);
+bool TownScene::Tell(const TownRefusal& refusal) {
     if (!_talk) return false;
-    if (PlayerData::Deru() < price) {
-        _talk->OneTalk("少年", "購入不可");
+    if (refusal.form == TownRefusal::Form::Skit) return _talk->StartSkit(refusal.timing, 0.25);
+    if (refusal.speaker.empty()) return _talk->OneTalk(refusal.timing);
+    if (_talk->OneTalk(refusal.speaker, refusal.timing, refusal.condition)) return true;
+    return refusal.fallback && _talk->OneTalk(refusal.speaker, refusal.timing, refusal.fallback);
+}
+
+bool TownScene::OnBought(std::string_view item, int price) {
+    if (!_talk) return false;
+    if (const auto refusal = BuyRules::Judge(item, price)) {
+        Tell(*refusal);
         return false;
     }
-    if (ItemData::NoBuyItem(item)) {
-        _talk->StartSkit("購入不可_" + item, 0.25);
-        return false;
-    }
-    if (ItemData::Has::IsOverMax()) {
-        _talk->OneTalk("購入不可");
-        return false;
-    }
-    _talk->StartItemSkit("購入", item);
+    _talk->StartItemSkit("購入", std::string(item));
     return true;
 }
 
@@ -463,12 +470,8 @@ bool TownScene::OnSelected(std::optional<std::string> item) {
         return false;
     }
     const 店舗 shop = MapState::目的地();
-    if (ItemData::Seller(*item) == shop) {
-        _talk->OneTalk("売却不可\n自商品");
-        return false;
-    }
-    if (ItemData::NoSellItem(*item, shop)) {
-        if (!_talk->OneTalk("コリベ", "売却不可", *item)) _talk->OneTalk("コリベ", "売却不可", std::string("なんでも屋専用"));
+    if (const auto refusal = SellRules::Judge(*item, shop)) {
+        Tell(*refusal);
         return false;
     }
     _talk->OneTalk(std::string(ToName(shop)), "売却前", *item);
@@ -484,7 +487,8 @@ void TownScene::OnSold(std::string_view item) {
 }
 
 void TownScene::OnUnchangedDestination(店舗 shop) {
-    if (_talk) _talk->OneTalk(GameState::コリベ正常() ? "コリベ" : "少年", "店舗選択不可", std::string(ToName(shop)));
+    const auto judgement = DestinationRules::Judge(shop);
+    if (judgement.refusal) Tell(*judgement.refusal);
 }
 
 float TownScene::OnChangedDestination(bool arrived, bool moving) {

@@ -20,6 +20,7 @@ class TalkSet;
 class TownShopFront;
 class UIChanger;
 class UIView;
+struct TownRefusal;
 namespace engine {
 class Animator;
 }
@@ -87,6 +88,8 @@ class TownScene : public engine::ComponentT<TownScene>, public TownTrades {
     engine::Task FeverHandOver();
     engine::Task ScavengeHandOver();
     engine::Task OpenOverlay(std::string name);
+    // Tells the player a refusal; false when there was nothing to say.
+    bool Tell(const TownRefusal& refusal);
     void HideShopFront(float time);
     void ChangeSceneIfNeeded();
     static bool HasSceneFile(std::string_view scene);

@@ -4,6 +4,7 @@
 // in-memory preferences with a fake wall clock. Every test starts from a fresh save.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -119,12 +120,33 @@ class TownTest : public ::testing::Test {
             if (talk()->nextInteractable()) {
                 Tap("UI/Talk/TapScreen");
                 ++taps;
-            } else {
+            } else if (!CloseOpenDialog()) {
                 driver.Step();
             }
         }
         driver.Advance(1);
         return taps;
+    }
+
+    // Taps the close button of an open dialog of the town, as a player reading a result would; false
+    // when none is open.
+    bool CloseOpenDialog() {
+        auto* overlays = Find("UI/Overlay");
+        if (!overlays) return false;
+        for (int i = 0; i < overlays->childCount(); ++i) {
+            auto* o = overlays->GetChild(i);
+            if (!o->activeSelf()) continue;
+            for (const char* name : {"とじるボタン", "CloseButton"}) {
+                auto* b = o->FindDeep(name, false);
+                if (b && b->activeInHierarchy()) {
+                    driver.Advance(0.6);  // the dialog's contents come in first
+                    driver.Tap(b->Path());
+                    driver.Step();
+                    return true;
+                }
+            }
+        }
+        return false;
     }
 
     // The texts of every balloon now open.
@@ -144,8 +166,16 @@ class TownTest : public ::testing::Test {
         return false;
     }
 
+    // Drawing tests give a device that draws; every other test runs on the headless one.
+    static inline std::function<std::unique_ptr<engine::RenderDevice>()> makeDevice;
+    static std::unique_ptr<engine::RenderDevice> MakeDevice() {
+        if (makeDevice)
+            if (auto d = makeDevice()) return d;
+        return engine::MakeHeadlessRenderDevice();
+    }
+
     engine::HeadlessDriver driver;
-    std::unique_ptr<engine::RenderDevice> device = engine::MakeHeadlessRenderDevice();
+    std::unique_ptr<engine::RenderDevice> device = MakeDevice();
     engine::ui::ScopedUi ui{*device};
     std::vector<std::string> logs;
     engine::LogSink oldSink;
