@@ -2,6 +2,7 @@
 
 #include "app/Tuning.h"
 #include "scenes/BookComponents.h"
+#include "scenes/ScenesComponents.h"
 #include "sound/SoundManager.h"
 #include "state/TimeManager.h"
 #include "text/LanguageAdjuster.h"
@@ -22,4 +23,5 @@ void RegisterGameComponents() {
     RegisterTownTwoComponents();
     RegisterTownComponents();
     RegisterBookComponents();
+    RegisterSceneComponents();
 }

@@ -164,8 +164,8 @@ int main(int argc, char** argv) {
                      engine::AssetPath("scenes").string().c_str());
         return 2;
     }
-    // Until the title scene exists, the game opens on the gallery of its pieces.
-    std::string first = !args.scene.empty() ? args.scene : hasScene("Title") ? "Title" : "Gallery";
+    // The game opens on its title; the gallery of its pieces only when asked for.
+    std::string first = !args.scene.empty() ? args.scene : hasScene("タイトル") ? "タイトル" : "Gallery";
     if (hasScene(first))
         engine::SceneManager::LoadScene(first);
     else

@@ -108,10 +108,12 @@ void SlumUtil::Teardown() {
     h.installed = false;
 }
 
-void SlumUtil::OnAfterInit() {}
+void SlumUtil::OnAfterInit() {
+    if (pictureBookInit) pictureBookInit();
+}
 
 engine::Task SlumUtil::OnRebuild() {
-    co_return;
+    if (pictureBookDestroy) co_await pictureBookDestroy();
 }
 
 void SlumUtil::OnUpdate() {

@@ -29,10 +29,13 @@ class SlumUtil {
     static void Install();
     // Removes every subscription Install made (also when the application root goes away).
     static void Teardown();
-    // The root's notices. The picture-book art and the back key's exit dialog hang here once the
-    // picture book and the screens exist; until then they have nothing to do.
+    // The root's notices: after start-up the picture-book pages start loading; a rebuild waits until
+    // they are put away.
     static void OnAfterInit();
     static engine::Task OnRebuild();
+    // The picture book's loading and putting away, set by the scenes that own the book.
+    static inline std::function<void()> pictureBookInit;
+    static inline std::function<engine::Task()> pictureBookDestroy;
     static void OnUpdate();
 
     // After a reset of the save data: the scenario progression, the progress state and the text caches

@@ -24,6 +24,12 @@ using EmojiSource = std::function<Image(std::string_view emoji, int pixels)>;
 class ArtBook {
 public:
     explicit ArtBook(EmojiSource emoji = {}) : _emoji(std::move(emoji)) {}
+    // The emoji source of the next drawings (a held-back file drawn on another thread asks the main
+    // thread for its emoji); answers the one it replaces.
+    EmojiSource SetEmojiSource(EmojiSource emoji) {
+        std::swap(_emoji, emoji);
+        return emoji;
+    }
 
     // Reads one definition file's text. On error nothing of the file is kept and `error` names the
     // file, the sprite and the field.

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "scenes/ScenesFixture.h"
+#include "scenes/SceneNames.h"
+#include "scenes/StartScreen.h"
+#include "state/MapState.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Text.h"
+#include "text/SlumTextView.h"
+
+namespace {
+
+std::string PageOf(const EhonScene& book) {
+    const engine::ui::Sprite* s = book._ehonPage->sprite.get();
+    return s && book._ehonPage->enabled() ? s->name : std::string();
+}
+
+}  // namespace
+
+TEST_F(ScenesTest, AFreshSavesTapOnTheTitleOpensTheOpeningPictureBook) {
+    // The pages are still loading when the title comes up.
+    EhonPages::ResetForTests();
+    scenes_test::gateOpen = false;
+    EhonPages::Init();
+    driver.LoadScene("タイトル");
+    auto* start = Find<StartScreen>("タイトル/StartScreen");
+    ASSERT_NE(start, nullptr);
+    driver.Advance(5);
+    EXPECT_FALSE(start->ready());
+    EXPECT_FALSE(engine::HeadlessDriver::Find("タイトル/StartScreen/TapPrompt")->activeSelf())
+        << "tap to start waits for the pages";
+    EXPECT_TRUE(engine::HeadlessDriver::Find("タイトル/StartScreen/Loading")->activeSelf());
+    scenes_test::gateOpen = true;
+    ASSERT_TRUE(StepUntilLoaded([start] { return start->ready(); }));
+    EXPECT_TRUE(EhonPages::IsLoaded());
+    EXPECT_NE(Scene("絵本"), nullptr) << "the book is loaded ahead";
+    ASSERT_TRUE(driver.StepUntil([] { return engine::HeadlessDriver::Find("タイトル/StartScreen/TapPrompt")->activeSelf(); }, 2));
+
+    ASSERT_TRUE(driver.Tap("タイトル/StartScreen/TapToStart"));
+    ASSERT_TRUE(ReachScene("絵本"));
+    ASSERT_TRUE(driver.StepUntil([] { return !Scene("タイトル"); }, 2)) << "the title goes once the page has turned";
+    auto* book = Find<EhonScene>("絵本");
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(PageOf(*book), "シナリオ1-1-1");
+    EXPECT_EQ(ScenarioData::ReadingId(), "1章-1");
+    driver.Advance(1);
+    EXPECT_TRUE(book->_ehonText->label()->text.starts_with("ゴミ山")) << book->_ehonText->label()->text;
+}
+
+// The opening book, tap by tap: each row's picture and text in order, a difference fading in over its
+// picture without a page turn, the reading recorded at the end and the page turn on into the town.
+TEST_F(ScenesTest, TheOpeningBookPlaysPageByPageRecordsItsReadingAndGoesOnIntoTheTown) {
+    driver.LoadScene("絵本");
+    auto* book = Find<EhonScene>("絵本");
+    ASSERT_NE(book, nullptr);
+    auto tapReady = [book] { return book->_nextButton->enabled() && !SceneChanger::IsWaiting(); };
+    ASSERT_TRUE(driver.StepUntil(tapReady, 5));
+    std::vector<std::string> pages{PageOf(*book)}, texts{book->_ehonText->label()->text};
+    bool sawDifference = false;
+    while (book->rowsLeft() > 0) {
+        ASSERT_TRUE(driver.Tap("絵本/TapScreen"));
+        engine::GameObject* overlay = book->_ehonPage->gameObject().Find("差分a");
+        if (overlay->activeSelf() && !sawDifference) {
+            sawDifference = true;
+            EXPECT_FALSE(SceneChanger::IsWaiting()) << "a difference fades in without a page turn";
+            EXPECT_EQ(book->_ehonText->label()->text, "") << "its text comes once the fade is done";
+            EXPECT_EQ(overlay->GetComponent<engine::ui::Image>()->sprite->name, "シナリオ1-1-3a");
+        }
+        ASSERT_TRUE(driver.StepUntil(tapReady, 5)) << "after " << texts.size() << " rows";
+        pages.push_back(PageOf(*book));
+        texts.push_back(book->_ehonText->label()->text);
+    }
+    EXPECT_TRUE(sawDifference);
+    const std::vector<std::string> wantPages{"シナリオ1-1-1", "シナリオ1-1-1", "シナリオ1-1-2", "シナリオ1-1-3", "シナリオ1-1-3",
+                                             "シナリオ1-1-4", "シナリオ1-1-4", "シナリオ1-1-5", "シナリオ1-1-5", "シナリオ1-1-6"};
+    EXPECT_EQ(pages, wantPages);
+    ASSERT_EQ(texts.size(), 10u);
+    EXPECT_TRUE(texts[1].starts_with("夕方になると")) << texts[1];
+    EXPECT_NE(texts[4].find("K・O・L・I・B・E"), std::string::npos) << texts[4];
+    EXPECT_FALSE(ScenarioData::HasReadScenario("1章-1"));
+
+    ASSERT_TRUE(driver.Tap("絵本/TapScreen"));
+    EXPECT_TRUE(ScenarioData::HasReadScenario("1章-1")) << "the reading ends with the book";
+    EXPECT_EQ(MapState::Last(), 店舗::カフェ);
+    const std::string town = EhonScene::TownScene();
+    ASSERT_TRUE(ReachScene(town));
+    ASSERT_TRUE(driver.StepUntil([] { return !Scene("絵本"); }, 3));
+    EXPECT_FALSE(EhonScene::isOpened);
+}
