@@ -9,10 +9,12 @@
 #include "scenes/EhonScene.h"
 #include "scenes/EndingPage.h"
 #include "scenes/LanguageToggle.h"
+#include "scenes/SceneCanvas.h"
 #include "scenes/StartScreen.h"
 #include "scenes/StoryDialog.h"
 #include "scenes/TitleScene.h"
 #include "scenes/TypeSwitcher.h"
+#include "town/TalkSet.h"
 #include "transitions/SceneChanger.h"
 
 namespace {
@@ -38,10 +40,13 @@ void RegisterSceneComponents() {
     EhonScene::Register();
     EndingPage::Register();
     TitleScene::Register();
+    SceneCanvas::Register();
     StartScreen::Register();
     StoryDialog::Register();
     TypeSwitcher::Register();
     LanguageToggle::Register();
+    // A conversation that opens a picture-book part over the town waits while the book is open.
+    TalkSet::ehonOpen = [] { return EhonScene::isOpened; };
     SlumUtil::pictureBookInit = [] { EhonPages::Init(); };
     SlumUtil::pictureBookDestroy = [] { return EhonPages::Destroy(); };
     // A page turn into the book or the ending waits for the pages (and starts their load if need be).

@@ -53,7 +53,7 @@ TEST_F(ScenesTest, TheOpeningBookPlaysPageByPageRecordsItsReadingAndGoesOnIntoTh
     driver.LoadScene("絵本");
     auto* book = Find<EhonScene>("絵本");
     ASSERT_NE(book, nullptr);
-    auto tapReady = [book] { return book->_nextButton->enabled() && !SceneChanger::IsWaiting(); };
+    auto tapReady = [book] { return book->_nextButton->enabled(); };
     ASSERT_TRUE(driver.StepUntil(tapReady, 5));
     std::vector<std::string> pages{PageOf(*book)}, texts{book->_ehonText->label()->text};
     bool sawDifference = false;
@@ -62,7 +62,7 @@ TEST_F(ScenesTest, TheOpeningBookPlaysPageByPageRecordsItsReadingAndGoesOnIntoTh
         engine::GameObject* overlay = book->_ehonPage->gameObject().Find("差分a");
         if (overlay->activeSelf() && !sawDifference) {
             sawDifference = true;
-            EXPECT_FALSE(SceneChanger::IsWaiting()) << "a difference fades in without a page turn";
+            EXPECT_EQ(PageOf(*book), "シナリオ1-1-3") << "a difference fades in over its picture";
             EXPECT_EQ(book->_ehonText->label()->text, "") << "its text comes once the fade is done";
             EXPECT_EQ(overlay->GetComponent<engine::ui::Image>()->sprite->name, "シナリオ1-1-3a");
         }

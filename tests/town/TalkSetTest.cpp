@@ -141,11 +141,13 @@ TEST_F(TownTest, ActionsChangeWhatTheirWordsSay) {
     EXPECT_TRUE(MapState::IsMoving()) << "the appended resume row boarded again";
     EXPECT_GT(town->runSpeed(), 0);
 
-    // The picture-book part: this build has no picture-book scene, so it is logged and read at once.
+    // The picture-book part opens the book over the town; a part without pages closes again at once and
+    // the talk carries on (the book's own tests read real parts page by page).
     play({{"", "", "", "絵本：1章-12-ノート"}, {"", "コリベ", "よんだ", ""}});
-    driver.Advance(2);
-    EXPECT_TRUE(Logged("picture book 1章-12-ノート (stand-in)"));
-    EXPECT_EQ(ScenarioData::ehonPart.value_or(""), "1章-12-ノート");
+    ASSERT_TRUE(driver.StepUntil([] { return engine::SceneManager::GetSceneByName("絵本") != nullptr; }, 3));
+    ASSERT_TRUE(driver.StepUntil([] { return engine::SceneManager::GetSceneByName("絵本") == nullptr; }, 10));
+    EXPECT_FALSE(ScenarioData::ehonPart.has_value()) << "the book clears the part it read";
+    EXPECT_NE(engine::SceneManager::GetSceneByName("スラム"), nullptr);
     ReadSkit();
 
     // Money display counts the header without changing the balance.

@@ -89,6 +89,16 @@ class TownTest : public ::testing::Test {
         DropCaches();
     }
 
+    // The picture books due now read, as a save looks once the player has read them (the town would
+    // turn the page into the book otherwise).
+    static void ReadPendingBooks() {
+        for (int guard = 0; guard < 16 && ScenarioData::NextScene() != "スラム"; ++guard) {
+            ScenarioData::SetEhon();
+            if (!ScenarioData::reading) return;
+            ScenarioData::EndReading();
+        }
+    }
+
     // The opening picture book read, as a save looks after the first launch.
     static void ReadOpeningBook() {
         ScenarioData::SetEhon();

@@ -103,6 +103,7 @@ TEST_F(TownTest, EachDestinationRefusalIsTold) {
         SCOPED_TRACE(c.name);
         FreshSave();
         AtStory(c.story);
+        ReadPendingBooks();
         MapState::Arrive(c.at);
         if (!c.atShop) MapState::ToRoad();
         if (c.arrange) c.arrange();
