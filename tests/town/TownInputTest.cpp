@@ -84,6 +84,7 @@ TEST_F(TownTest, TheBackKeyClosesWhatIsOpenAndWithNothingOpenOffersToQuit) {
 }
 
 TEST_F(TownTest, TheSceneHasEveryObjectTheTownLooksUp) {
+    ReadPendingBooks();
     OpenTown();
     std::vector<std::string> paths = {
         "Town/ClearScreen", "Town/Back", "Town/Back/ぼかし", "Town/Shop", "Town/Shop/店舗", "Town/Chara",
