@@ -117,7 +117,8 @@ TEST(ArtBookTest, ErrorsNameTheFileTheSpriteAndTheFieldAndKeepNothingOfTheFile) 
         {R"({"sprites": {"a": {"size": [8, 8], "shapes": [{"type": "sprite", "name": "z", "rect": [0, 0, 8, 8]}]}}})",
          "no sprite \"z\" defined before this one"},
         {R"({"sprites": {"a": {"size": [0, 8], "shapes": []}}})", "size: must be 1..4096"},
-        {R"({"sprites": )", "art/x.json: not valid JSON"},
+        {R"({"sprites": )", "art/x.json: line 1, column 13: syntax error"},
+        {"{\"sprites\": {\"a\": {\"size\": [1e999, 8]}}}", "art/x.json: line 1, column 33: number overflow"},
     };
     for (const Case& c : cases) {
         ArtBook book;

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "platform/Assets.h"
+#include "platform/JsonRead.h"
 #include "platform/art/VectorCanvas.h"
 
 namespace engine::art {
@@ -277,7 +278,11 @@ bool ArtBook::Add(std::string_view text, std::string_view fileLabel, std::string
     _lastMissedSprite = false;
     ArtReader r{*this, std::string(fileLabel), {}, _palette};
     try {
-        json doc = json::parse(text);
+        json doc;
+        if (std::string why; !ReadJson(text, doc, why)) {
+            error = std::string(fileLabel) + ": " + why;
+            return false;
+        }
         if (!doc.is_object()) r.Fail("", "expected an object with \"palette\" and/or \"sprites\"");
         if (auto p = doc.find("palette"); p != doc.end()) {
             if (!p->is_object()) r.Fail("palette", "expected an object of name: colour");
