@@ -13,6 +13,11 @@ file(GLOB _art_code CONFIGURE_DEPENDS ${SLUMRIDE_ROOT}/src/platform/art/*.cpp ${
      ${SLUMRIDE_ROOT}/tools/bake/*.cpp)
 file(GLOB _art_defs CONFIGURE_DEPENDS ${SLUMRIDE_ROOT}/assets/art/*.json)
 set(_art_out ${SLUMRIDE_BAKED_DIR}/art)
+# A sanitizer build runs the baker with the tests' leak suppressions (fontconfig keeps its caches).
+set(_bake_env)
+if(SLUMRIDE_SANITIZE)
+  set(_bake_env ${CMAKE_COMMAND} -E env LSAN_OPTIONS=suppressions=${SLUMRIDE_ROOT}/cmake/lsan.supp:print_suppressions=0)
+endif()
 set(_atlases)
 set(_atlas_list "")
 foreach(_def ${_art_defs})
@@ -22,7 +27,7 @@ foreach(_def ${_art_defs})
   endif()
   set(_index ${_art_out}/${_stem}.atlas.json)
   add_custom_command(OUTPUT ${_index}
-    COMMAND $<TARGET_FILE:slumride-bake> art --assets ${SLUMRIDE_ROOT}/assets --out ${_art_out}
+    COMMAND ${_bake_env} $<TARGET_FILE:slumride-bake> art --assets ${SLUMRIDE_ROOT}/assets --out ${_art_out}
             --depfile ${_art_out}/${_stem}.d ${_stem}
     DEPENDS ${_def} ${_art_code}
     DEPFILE ${_art_out}/${_stem}.d
