@@ -92,8 +92,9 @@ TEST_F(FeverTest, ACanFallsOntoTheRoadRollsAndIsPickedUpByTheFingersBody) {
     EXPECT_TRUE(can->GetComponent<DropItem>()->picked());
     EXPECT_EQ(PlayerData::Deru(), 110) << "a can pays twice its base of 5";
     EXPECT_EQ(town->TakeCalls().size(), 0u);
+    const auto canAlive = can->weak();  // a destroyed can is freed: ask its token
     driver.Advance(1.0);
-    EXPECT_TRUE(can->IsDestroyed() || !can->activeInHierarchy()) << "gone after its pick-up";
+    EXPECT_TRUE(!canAlive.Alive() || !can->activeInHierarchy()) << "gone after its pick-up";
     EXPECT_EQ(PlayerData::Deru(), 110) << "paid once";
 }
 
@@ -103,8 +104,9 @@ TEST_F(FeverTest, ADropThatLeavesTheRoadVanishesWithoutPaying) {
     road->SetSpeed(10);
     PlayerData::SetDeru(0);
     engine::GameObject* can = road->Drop();
+    const auto canAlive = can->weak();  // a destroyed can is freed: ask its token
     driver.Advance(3.0);
-    EXPECT_TRUE(can->IsDestroyed() || !can->activeInHierarchy());
+    EXPECT_TRUE(!canAlive.Alive() || !can->activeInHierarchy());
     EXPECT_EQ(PlayerData::Deru(), 0);
 }
 
