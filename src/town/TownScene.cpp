@@ -329,7 +329,7 @@ void TownScene::StartFeverMode() {
 engine::Task TownScene::FeverHandOver() {
     if (!_uiChanger) co_return;
     UIChanger* ui = _uiChanger;
-    ui->MoveCamera(true, カメラ位置::FEVER, [this, ui] { ui->StartTask(ui->WaitOverlay("FeverMode")); });
+    ui->MoveCamera(true, カメラ位置::FEVER, [ui] { ui->StartTask(ui->WaitOverlay("FeverMode")); });
 }
 
 void TownScene::OnFeverModeEnd() {
