@@ -3,6 +3,7 @@
 #include "app/Tuning.h"
 #include "scenes/BookComponents.h"
 #include "scenes/ScenesComponents.h"
+#include "services/CloudHelper.h"
 #include "sound/SoundManager.h"
 #include "state/TimeManager.h"
 #include "text/LanguageAdjuster.h"
@@ -13,6 +14,7 @@
 #include "views/ViewComponents.h"
 
 void RegisterGameComponents() {
+    CloudHelper::RegisterDefaultComponent();
     TimeManager::RegisterDefaultComponent();
     SoundManager::RegisterDefaultComponent();
     SceneChanger::RegisterDefaultComponent();

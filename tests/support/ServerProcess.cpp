@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <vector>
@@ -123,4 +124,18 @@ void ServerProcess::Stop() {
         usleep(10000);
     }
     Kill9();
+}
+
+std::string ServerProcess::Query(const std::string& sql) const {
+    const std::string cmd = _options.db == Db::Sqlite
+                                ? "sqlite3 '" + (_dir / "cloud.sqlite").string() + "' \"" + sql + "\""
+                                : "psql -qtAX '" + _dbArg + "' -c \"" + sql + "\"";
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, p)) out += buf;
+        pclose(p);
+    }
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
 }

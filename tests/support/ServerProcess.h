@@ -34,6 +34,9 @@ class ServerProcess {
     const std::filesystem::path& Dir() const { return _dir; }
     const Options& Opts() const { return _options; }
 
+    // Runs a query on the server's database with the command-line client and answers its output.
+    std::string Query(const std::string& sql) const;
+
     // The cluster for PostgreSQL runs, or empty when none is configured.
     static std::string PostgresCluster();
 

@@ -17,6 +17,7 @@ public:
     }
     CloudOp<std::string> Add(const std::string&, CloudDocument) override { return Failed<std::string>(); }
     CloudOp<CloudTime> ServerTime() override { return Failed<CloudTime>(); }
+    CloudOp<bool> LogEvents(std::vector<CloudEvent>) override { return Failed<bool>(); }
     void Poll() override { _done.Run(); }
 
 private:

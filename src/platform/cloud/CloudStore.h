@@ -42,6 +42,11 @@ private:
 template <typename T>
 using CloudOp = std::shared_ptr<CloudOperation<T>>;
 
+// One analytics event: a name and at most one parameter with its value (empty when none).
+struct CloudEvent {
+    std::string name, param, value;
+};
+
 class CloudStore {
 public:
     virtual ~CloudStore() = default;
@@ -65,6 +70,8 @@ public:
     virtual CloudOp<std::string> Add(const std::string& collection, CloudDocument fields) = 0;
     // The server's clock now.
     virtual CloudOp<CloudTime> ServerTime() = 0;
+    // Records analytics events for the signed-in user (a backend without analytics drops them).
+    virtual CloudOp<bool> LogEvents(std::vector<CloudEvent> events) = 0;
 
     // Main thread, once a frame: finished operations become done here.
     virtual void Poll() = 0;

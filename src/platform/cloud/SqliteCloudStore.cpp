@@ -118,6 +118,14 @@ public:
         });
     }
 
+    // The embedded store keeps no analytics.
+    CloudOp<bool> LogEvents(std::vector<CloudEvent>) override {
+        return Run<bool>(true, [](bool& out) {
+            out = true;
+            return std::string();
+        });
+    }
+
     void Poll() override { _done.Run(); }
 
 private:
