@@ -8,6 +8,7 @@
 
 #include "platform/Math.h"
 #include "platform/Tween.h"
+#include "town/TownParts.h"
 #include "views/UIView.h"
 
 class DropItemGenerator;
@@ -45,7 +46,7 @@ class FeverDrone : public engine::ComponentT<FeverDrone, UIView> {
     static void Register();
 };
 
-class DroneController : public engine::ComponentT<DroneController> {
+class DroneController : public engine::ComponentT<DroneController>, public TownDrones {
   public:
     SkipDrone* _skipDrone = nullptr;
     FeverDrone* _feverDrone = nullptr;
@@ -53,8 +54,11 @@ class DroneController : public engine::ComponentT<DroneController> {
     DropItemGenerator* _dropItems = nullptr;
     bool _isShowing = false;
 
-    void Show();
+    void Show() override;
     void Hide(float time);
+    void HideDrones(float time) override { Hide(time); }
+    void OnSkipConsumed() override { SkipDrone::OnConsumed(); }
+    void OnFeverConsumed() override { FeverDrone::OnConsumed(); }
     void FlySkipDrone();
     void FlyFeverDrone();
     bool isShowing() const { return _isShowing; }

@@ -6,9 +6,10 @@
 
 #include "platform/Math.h"
 #include "platform/Task.h"
+#include "town/TownParts.h"
 #include "views/UIView.h"
 
-class DropItemGenerator : public engine::ComponentT<DropItemGenerator, UIView> {
+class DropItemGenerator : public engine::ComponentT<DropItemGenerator, UIView>, public TownSpeedFollower {
   public:
     engine::GameObject* _screen = nullptr;
     std::function<void(int)> _addCallback;
@@ -24,7 +25,7 @@ class DropItemGenerator : public engine::ComponentT<DropItemGenerator, UIView> {
     bool isFever() const { return name() == "ゴミ箱"; }
     void Run();
     void Stop();
-    void SetSpeed(float speed);
+    void SetSpeed(float speed) override;
     // One drop now (the routine's step; tests and the fever's transmitter).
     engine::GameObject* Drop(bool special = false);
     // The drops of this generator now in the scene.

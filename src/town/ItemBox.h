@@ -7,11 +7,12 @@
 #include <string_view>
 
 #include "platform/Task.h"
+#include "town/TownParts.h"
 #include "views/UIView.h"
 
 class TownTrades;
 
-class ItemBox : public engine::ComponentT<ItemBox, UIView> {
+class ItemBox : public engine::ComponentT<ItemBox, UIView>, public TownRemakeable {
   public:
     static constexpr int ROW_MAX = 2;
     static constexpr int COLUMN_MAX = 4;
@@ -35,7 +36,7 @@ class ItemBox : public engine::ComponentT<ItemBox, UIView> {
     ItemBox(const ItemBox& o);
 
     // Rebuilds the rows when the bag's contents changed since the last build.
-    void Remake();
+    void Remake() override;
     void Restart();
     void UpdateItems();
     void OnClick(engine::GameObject* clicked) override;

@@ -46,6 +46,11 @@ void ItemDialog::Show(std::string_view item) {
     ReportShownLater();
 }
 
+void ItemDialog::ShowItem(std::optional<std::string> item) {
+    if (item) Show(*item);
+    else ShowPrepared();
+}
+
 void ItemDialog::ShowPrepared() {
     _rewardCallback = nullptr;
     if (_movieButton) _movieButton->SetActive(false);

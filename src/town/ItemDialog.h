@@ -6,9 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "town/TownParts.h"
 #include "views/UIView.h"
 
-class ItemDialog : public engine::ComponentT<ItemDialog, UIView> {
+class ItemDialog : public engine::ComponentT<ItemDialog, UIView>, public TownItemOverlay {
   public:
     engine::GameObject* _movieButton = nullptr;
     engine::GameObject* _upLabelDefault = nullptr;
@@ -25,6 +26,8 @@ class ItemDialog : public engine::ComponentT<ItemDialog, UIView> {
     ItemDialog(const ItemDialog& o);
 
     void Show(std::string_view item);
+    // The town opens result overlays with their item (none: the dialog as it was set).
+    void ShowItem(std::optional<std::string> item) override;
     using UIView::Show;
     void Set(std::string_view item);
     // Shows the item already set (the scavenge result, prepared when the item was found).

@@ -28,7 +28,9 @@
 #include "transitions/SceneChanger.h"
 #include "town/ItemDialog.h"
 #include "town/ItemImage.h"
+#include "town/Player.h"
 #include "town/TownTrades.h"
+#include "town/UIChanger.h"
 #include "town/TownViewUtil.h"
 #include "views/ExclusionGroup.h"
 
@@ -283,9 +285,10 @@ engine::Task ScavengeMode::End() {
 }
 
 engine::Task ScavengeMode::StartAnimation() {
-    while (talking && talking()) co_await engine::NextFrame{};
+    auto* player = dynamic_cast<Player*>(_player);
+    while (player && player->talking()) co_await engine::NextFrame{};
     if (_tapScreen) _tapScreen->SetActive(false);
-    if (_player) _player->SetActive(false);
+    if (_player) _player->Hide(0);
     if (_startAnimation) _startAnimation->SetActive(true);
     if (_startAnimationComment)
         _startAnimationComment->transform().anchoredPosition.y =
@@ -307,7 +310,7 @@ void ScavengeMode::Skip() {
 }
 
 engine::Task ScavengeMode::SpecialScenario() {
-    while (cameraMoving && cameraMoving()) co_await engine::NextFrame{};
+    while (UIChanger::isMoving) co_await engine::NextFrame{};
     auto id = ScenarioData::SetNextScenario("スカベンジ開始");
     auto lines = id ? SlumText::ScenarioSkit(*id) : std::nullopt;
     if (lines) {
@@ -320,7 +323,7 @@ engine::Task ScavengeMode::SpecialScenario() {
                 SetScavenge(false);
                 continue;
             }
-            if (_player) _player->SetActive(false);
+            if (_player) _player->Hide(0);
             if (_waitingBoy) _waitingBoy->Show(0.5f);
             Say(_fukidasiBoy, line.size() > 2 ? std::optional<std::string>(line[2]) : std::nullopt);
             co_await engine::WaitSeconds{0.5};

@@ -34,7 +34,7 @@ class ScavengeMode : public engine::ComponentT<ScavengeMode, UIView> {
     UIView* _waitingBoy = nullptr;
     engine::GameObject* _tapEffectsParent = nullptr;
     engine::GameObject* _tapEffects = nullptr;
-    engine::GameObject* _player = nullptr;
+    UIView* _player = nullptr;
     engine::GameObject* _tapScreen = nullptr;
     engine::GameObject* _shopView = nullptr;
     engine::GameObject* _effect = nullptr;  // the full-screen effect whose weight the frantic search raises
@@ -47,10 +47,6 @@ class ScavengeMode : public engine::ComponentT<ScavengeMode, UIView> {
     int _cnt = 0;
     std::optional<std::string> _discoveredItem;
 
-    // Whether the boy or Kolibe is still talking (the town's player answers; none: nobody talks).
-    static inline std::function<bool()> talking;
-    // Whether the town's camera is moving (the town's UI switcher answers).
-    static inline std::function<bool()> cameraMoving;
 
     ScavengeMode() = default;
     ScavengeMode(const ScavengeMode& o);

@@ -6,12 +6,40 @@
 #include "platform/scenefile/Reflect.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/ScrollRect.h"
+#include "platform/ui/Canvas.h"
 #include "state/MapState.h"
+#include "state/PlayerData.h"
 #include "story/BuyRules.h"
 #include "town/ShopBuyMenuButton.h"
 
 void ShopBuyMenu::Register() {
     engine::RegisterComponent<ShopBuyMenu>("ShopBuyMenu").Inherit<UIView>().Field("_menuList", &ShopBuyMenu::_menuList);
+}
+
+void ShopBuyMenu::Block(bool blocked) {
+    _waiting = blocked;
+    if (!_menuList) return;
+    auto* group = _menuList->GetComponent<engine::ui::CanvasGroup>();
+    if (!group) group = _menuList->gameObject().AddComponent<engine::ui::CanvasGroup>();
+    group->interactable = !blocked;
+}
+
+void ShopBuyMenu::OnPurchaseAccepted() { Block(true); }
+
+void ShopBuyMenu::OnEnable() {
+    if (!_deruListener)
+        _deruListener = PlayerData::AddListener([this] {
+            if (!_waiting || !_menuList || !_menuList->content) return;
+            Block(false);
+            for (auto* row : _menuList->content->gameObject().GetComponentsInChildren<ShopBuyMenuButton>())
+                row->UpdateButton(BuyRules::RowTappable(row->name()));
+        });
+}
+
+void ShopBuyMenu::OnDeactivated() {
+    UIView::OnDeactivated();
+    if (_deruListener) PlayerData::RemoveListener(*_deruListener);
+    _deruListener.reset();
 }
 
 void ShopBuyMenu::Remake() {
@@ -24,6 +52,7 @@ void ShopBuyMenu::Remake() {
         child->SetActive(mine);
         if (mine) _menuList = list;
     }
+    Block(false);
     if (!_menuList || !_menuList->content) return;
     engine::GameObject& content = _menuList->content->gameObject();
     _menuList->StopMovement();

@@ -12,6 +12,7 @@
 #include "story/BuyRules.h"
 #include "text/SlumText.h"
 #include "town/ItemImage.h"
+#include "town/ShopBuyMenu.h"
 #include "town/TownTrades.h"
 #include "town/TownViewUtil.h"
 
@@ -112,7 +113,9 @@ void ShopBuyMenuButton::OnClick() {
     if (IsTemplate() || !_button || !_button->IsInteractable() || !gameObject().activeInHierarchy()) return;
     TownTrades* town = TownTrades::Above(gameObject());
     if (!town) return;
-    if (town->OnBought(name(), _price)) _button->SetInteractable(false);
+    if (!town->OnBought(name(), _price)) return;
+    _button->SetInteractable(false);
+    if (auto* menu = gameObject().GetComponentInParent<ShopBuyMenu>()) menu->OnPurchaseAccepted();
 }
 
 void ShopBuyMenuButton::OnMessage(std::string_view message, const engine::MessageArg& arg) {

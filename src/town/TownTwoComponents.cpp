@@ -8,6 +8,8 @@
 #include "town/ItemDialog.h"
 #include "town/ItemImage.h"
 #include "town/ScavengeMode.h"
+#include "town/Shop.h"
+#include "town/TownDialog.h"
 #include "town/ShopBuyMenu.h"
 #include "town/ShopBuyMenuButton.h"
 #include "town/ShopMenu.h"
@@ -16,6 +18,8 @@ void RegisterTownTwoComponents() {
     ItemImage::Register();
     ItemDialog::Register();
     ItemBox::Register();
+    Shop::Register();
+    TownDialog::Register();
     ShopMenu::Register();
     ShopBuyMenu::Register();
     ShopBuyMenuButton::Register();

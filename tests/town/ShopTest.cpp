@@ -90,6 +90,7 @@ TEST_F(ShopTest, TheBuyMenuListsTheShopsGoodsInTurnOfDesignsAndRebuildsFresh) {
 }
 
 TEST_F(ShopTest, BuyingChangesMoneyBagAndSalesOnlyAtTheEndOfTheTalkAndNeverTwice) {
+    Ids({"2章-5"});
     PlayerData::SetDeru(1000);
     OpenBuyMenu(店舗::花屋);
     const std::string item = ItemData::ItemList(店舗::花屋).front();
@@ -104,12 +105,17 @@ TEST_F(ShopTest, BuyingChangesMoneyBagAndSalesOnlyAtTheEndOfTheTalkAndNeverTwice
 
     ASSERT_TRUE(driver.Tap(Row(item)->Path()));
     EXPECT_TRUE(town->TakeCalls().empty()) << "a tap on the waiting row asks nothing";
+    const std::string other = ItemData::ItemList(店舗::花屋).back();
+    ASSERT_NE(other, item);
+    ASSERT_TRUE(driver.Tap(Row(other)->Path()));
+    EXPECT_TRUE(town->TakeCalls().empty()) << "no second purchase while the first waits for its talk";
 
     town->EndTalk();
     EXPECT_EQ(PlayerData::Deru(), 1000 - price);
     EXPECT_TRUE(ItemData::Has::Get(item));
     EXPECT_TRUE(ItemData::HasBought::Get(item));
     EXPECT_EQ(ShopData::GetSales(店舗::花屋), sales + price);
+    EXPECT_TRUE(Tappable(other)) << "the other rows take taps again once the trade is done";
     menu->Remake();
     driver.Step(2);
     EXPECT_FALSE(Tappable(item)) << "bought once, the item is sold out";

@@ -123,9 +123,23 @@ class TownTest : public ::testing::Test {
     TalkSet* talk() const { return TownScene::Instance()->talk(); }
 
     // Taps the next button until the skit has run out (or `maxTaps`); answers the taps made.
+    // The item dialog ("GetResult", "SellResult") open now, or null.
+    static engine::GameObject* OpenResultDialog() {
+        for (const char* name : {"GetResult", "SellResult"})
+            if (engine::GameObject* g = Find(std::string("UI/Overlay/") + name); g && g->activeInHierarchy()) return g;
+        return nullptr;
+    }
+
     int ReadSkit(int maxTaps = 80) {
         int taps = 0;
         for (int i = 0; i < 2000 && taps < maxTaps; ++i) {
+            // A result dialog the talk opened is closed as a player closes it.
+            if (engine::GameObject* result = OpenResultDialog()) {
+                driver.Advance(0.6);
+                Tap(std::string("UI/Overlay/") + result->name() + "/Frame/とじるボタン");
+                driver.Advance(0.3);
+                continue;
+            }
             if (!talk()->playing() && talk()->queue().empty()) break;
             if (talk()->nextInteractable()) {
                 Tap("UI/Talk/TapScreen");
@@ -135,6 +149,8 @@ class TownTest : public ::testing::Test {
             }
         }
         driver.Advance(1);
+        // The trade's result dialog opens after the last row; closing it ends the talk.
+        if (OpenResultDialog() && taps < maxTaps) return taps + 1 + ReadSkit(maxTaps - taps - 1);
         return taps;
     }
 
