@@ -100,6 +100,8 @@ std::vector<std::pair<std::string, std::string>> ShopData::Hints() {
     std::vector<std::pair<std::string, std::string>> hints;
     for (const auto& route : ScenarioData::MissionList()) {
         if (route == "Main" || route == "KL") continue;
+        // A request that its chapter does not allow yet is not shown: the player could not act on it.
+        if (!ScenarioData::matchChapter(ScenarioData::GetNextScenario(route).attr("章"))) continue;
         auto hint = Hint(route);
         auto shop = ID2Shop(route);
         if (!hint || !shop) continue;

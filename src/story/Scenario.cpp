@@ -90,7 +90,9 @@ const std::optional<std::string>& Scenario::initialState() const {
     if (!_initialState) {
         _initialState.emplace();
         if (!id.empty()) {
-            if (auto states = RecordSheets::Column(skitSheet(), "仕様"); states && !states->empty())
+            // An empty state cell is no state, not an empty state word.
+            if (auto states = RecordSheets::Column(skitSheet(), "仕様"); states && !states->empty() &&
+                                                                          !states->front().empty())
                 *_initialState = states->front();
         }
     }

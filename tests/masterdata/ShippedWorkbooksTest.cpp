@@ -33,6 +33,7 @@
 #include "state/ShopData.h"
 #include "story/ScenarioData.h"
 #include "story/StoryLint.h"
+#include "support/StoryPlayer.h"
 #include "text/SlumText.h"
 
 namespace {
@@ -137,62 +138,23 @@ class Walk {
     static std::string Here() { return std::string(ToName(MapState::目的地())); }
     bool Read(const std::string& id) const { return std::find(read.begin(), read.end(), id) != read.end(); }
 
-    // The picture books and the ending scene that the story turns to, until it is back in the town.
+    // The town's moments, played as the story search plays them.
     void Books() {
-        for (int guard = 0; guard < 10; ++guard) {
-            const std::string scene = ScenarioData::NextScene();
-            if (scene == "絵本") {
-                ASSERT_TRUE(ScenarioData::SetEhon()) << "no book at " << Main();
-                const std::string id = *ScenarioData::ReadingId();
-                MapState::SetLast(店舗::カフェ);
-                ScenarioData::EndReading();
-                read.push_back(id);
-            } else if (scene == "エンディング") {
-                const std::string id = Main();
-                ScenarioData::EndReading(id);
-                read.push_back(id);
-            } else {
-                break;
-            }
-            Drop();
-        }
+        player.Books();
+        Take();
     }
-
-    // Plays the scenario of this moment, if any: its rows' item and scenario actions, its end and its
-    // post actions. Answers its id, or "".
     std::string Play(std::string_view timing, std::optional<std::string> item = std::nullopt) {
-        const auto sheet = ScenarioData::SetNextScenario(timing, item);
-        if (!sheet) return "";
-        const std::string id = *ScenarioData::ReadingId();
-        RunRows(SlumText::SkitWithoutOneLine(*sheet).value_or(Rows{}));
-        const auto post = ScenarioData::PostAction();
-        const auto additional = ScenarioData::additionalScenario;
-        ScenarioData::EndReading();
-        read.push_back(id);
-        if (additional) read.push_back(*additional);
-        Drop();
-        if (post) Post(*post);
-        Books();
-        return id;
+        return Take(player.Play(timing, std::move(item)));
     }
-
-    // The town rebuilt at the shop it stands at: a fulfilled condition, else the visit.
     std::string AtShop() {
-        const 店舗 shop = MapState::目的地();
-        if (shop == 店舗::門) return Play("門到着");
-        std::string id = Play("条件達成時");
-        if (!id.empty()) return id;
-        id = Play("訪問時");
-        if (shop != 店舗::ゴミ山 && MapState::IsShop()) MapState::SetLast(shop);
-        return id;
+        const size_t before = read.size();
+        player.AtShop();
+        Take();
+        return read.size() > before ? read[before] : "";
     }
-
-    // The town rebuilt on the road: whatever waits there (a few in a row when one leads to the next).
     void Road() {
-        for (int guard = 0; guard < 4 && !MapState::IsShop(); ++guard) {
-            if (Play("条件達成時").empty() && Play("乗車前").empty()) break;
-        }
-        if (MapState::IsShop()) AtShop();
+        player.Road();
+        Take();
     }
 
     void Leave() {
@@ -234,6 +196,11 @@ class Walk {
         ASSERT_TRUE(std::find(offered.begin(), offered.end(), item) != offered.end())
             << item << " is not on offer at " << ToName(shop) << " at " << Main();
         ASSERT_FALSE(ItemData::IsSoldOut(item)) << item;
+        if (ItemData::Has::IsOverMax()) {  // make room where the shop's goods sell, and come back
+            Visit(shop == 店舗::カフェ ? 店舗::本屋 : 店舗::カフェ);
+            SellAll();
+            Visit(shop);
+        }
         ASSERT_FALSE(ItemData::Has::IsOverMax()) << "bag full buying " << item;
         EarnTo(ItemData::Price(item));
         if (ItemData::NoBuyItem(item)) {
@@ -283,95 +250,21 @@ class Walk {
         if (ScavengeState::Stock() <= 0) ScavengeState::ResetStock();  // the mountain rests meanwhile
         EXPECT_TRUE(ScavengeState::IsEnable())
             << ScavengeState::DisableReason().value_or("") << " at " << Main();
-        const auto item = ScavengeState::NextItem(true);
-        if (GameState::スカベンジ回数カウント中()) ScenarioData::GoToNextID("AL");
-        MapState::SetLast(店舗::ゴミ山);
-        if (!GameState::スカベンジ初回()) ScavengeState::Consume();
-        if (item) ItemData::Has::Set(*item, true);
-        Drop();
-        AtShop();
+        const auto item = player.Dug();
+        Take();
         return item;
     }
 
   private:
-    void RunRows(Rows rows) {
-        for (size_t i = 0; i < rows.size(); ++i) {
-            const auto& row = rows[i];
-            if (row.size() < 4 || !RowShown(row[3])) continue;
-            for (const auto& line : Split(row[3], "\n")) {
-                if (StartsWith(line, "アイテム：")) {
-                    const std::string w = line.substr(std::string("アイテム：").size());
-                    ItemData::Has::Set(EndsWith(w, "獲得") ? DropEnd(w, "獲得") : DropEnd(w, "なし"),
-                                       EndsWith(w, "獲得"));
-                } else if (StartsWith(line, "シナリオ：")) {
-                    const std::string id = line.substr(std::string("シナリオ：").size());
-                    if (ScenarioData::HasReadScenario(id)) continue;
-                    const auto more = SlumText::SkitWithoutOneLine(Scenario(id).skitSheet()).value_or(Rows{});
-                    rows.insert(rows.begin() + static_cast<long>(i) + 1, more.begin(), more.end());
-                    ScenarioData::additionalScenario = id;
-                }
-            }
-        }
+    template <typename T>
+    T Take(T value) {
+        for (auto& id : player.TakeRead()) read.push_back(std::move(id));
+        return value;
     }
-
-    static bool RowPart(const std::string& p) {
-        if (EndsWith(p, "未訪問")) return !GameState::訪問済み(DropEnd(p, "未訪問"));
-        if (EndsWith(p, "訪問済")) return GameState::訪問済み(DropEnd(p, "訪問済"));
-        if (EndsWith(p, "未読")) return !ScenarioData::HasReadScenario(DropEnd(p, "未読"));
-        if (EndsWith(p, "既読")) return ScenarioData::HasReadScenario(DropEnd(p, "既読"));
-        if (EndsWith(p, "未獲得")) return !ItemData::HasBought::Get(DropEnd(p, "未獲得"));
-        if (EndsWith(p, "獲得")) return ItemData::HasBought::Get(DropEnd(p, "獲得"));
-        if (EndsWith(p, "なし")) return !ItemData::Has::Get(DropEnd(p, "なし"));
-        if (EndsWith(p, "所持")) return ItemData::Has::Get(DropEnd(p, "所持"));
-        if (p == "エンドA後") return ScenarioData::HasReadEnding::PostEndA();
-        if (p == "エンドB後") return !ScenarioData::HasReadEnding::PostEndA();
-        if (StartsWith(p, "三章")) return ToName(ScenarioData::chapter()) == p;
-        return true;
+    void Take() {
+        for (auto& id : player.TakeRead()) read.push_back(std::move(id));
     }
-    static bool RowShown(const std::string& actions) {
-        for (const auto& line : Split(actions, "\n")) {
-            if (!StartsWith(line, "条件：")) continue;
-            const std::string rest = line.substr(std::string("条件：").size());
-            if (rest.find('|') != std::string::npos) {
-                for (const auto& p : Split(rest, "|")) {
-                    if (RowPart(p)) return true;
-                }
-                return false;
-            }
-            for (const auto& p : Split(rest, "＆")) {
-                if (!RowPart(p)) return false;
-            }
-            return true;
-        }
-        return true;
-    }
-
-    void Post(const std::string& actions) {
-        for (const auto& piece : Split(actions, "/")) {
-            if (piece.find('=') != std::string::npos) {
-                MapState::Set(piece);
-            } else if (EndsWith(piece, "売却")) {
-                ItemData::Transaction(false, DropEnd(piece, "売却"));
-            } else if (SlumText::DeruAction(piece) != 0) {
-                PlayerData::SetDeru(PlayerData::Deru() + SlumText::DeruAction(piece));
-            } else if (piece == "本屋解放チェック") {
-                if (ScenarioData::CanUnlock("BK-IF-2")) ScenarioData::UnlockNextID("BK-IF-2");
-            } else if (piece == "退店") {
-                MapState::ToRoad();
-            } else if (piece == "乗車") {
-                MapState::GoShop(店舗::自転車屋, 0);
-            } else if (piece == "到着" || piece == "到着(暗転)" || piece == "到着(眠り)") {
-                MapState::Arrive();
-            }
-            Drop();
-        }
-        if (ScenarioData::NextScene() != "スラム") return;
-        if (MapState::IsShop()) {
-            AtShop();  // an arrival, or the town reloaded at the shop after a blackout
-        } else {
-            Road();
-        }
-    }
+    StoryPlayer player;
 };
 
 struct StoryWalk : ShippedWorkbooks {

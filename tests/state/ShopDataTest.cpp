@@ -158,6 +158,12 @@ TEST_F(ShopDataTest, HintKeys) {
     const std::vector<std::pair<std::string, std::string>> hints = {{"花屋", "LV1-0"}, {"本屋", "LV2-2"}};
     EXPECT_EQ(ShopData::Hints(), hints);  // the music shop's LV2-1 has no text; the heroine has no page
 
+    // A request its chapter does not allow yet is left out: the player could not act on it.
+    Ids({"2章-1", "CF-2"});
+    EXPECT_EQ(ShopData::Hints(), (std::vector<std::pair<std::string, std::string>>{}));
+    Ids({"3章B-1", "CF-2"});
+    EXPECT_EQ(ShopData::Hints(), (std::vector<std::pair<std::string, std::string>>{{"カフェ", "LV2-0"}}));
+
     Ids({"BtS章-1", "FL-IF-1"});
     EXPECT_EQ(ShopData::Hint("FL"), std::nullopt);  // not in the middle of the mission
     Ids({"BtS章-1", "FL-IF-2", "BK-IF-2"});

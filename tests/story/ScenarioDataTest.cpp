@@ -376,6 +376,9 @@ TEST_F(ScenarioTest, SceneAndShopStates) {
     EXPECT_EQ(ScenarioData::SceneState(), "考え");
     RecordsTest::Ids({"1章-4"});
     EXPECT_EQ(ScenarioData::SceneState(), std::nullopt);
+    RecordsTest::Ids({"3章B-1"});  // a sheet whose state cell is empty: no state, not an empty word
+    EXPECT_EQ(Scenario("3章B-1").initialState(), std::nullopt);
+    EXPECT_EQ(ScenarioData::SceneState(), std::nullopt);
 
     RecordsTest::Ids({"1章-3"});  // 音楽屋, バラ売却: a fulfilled condition
     EXPECT_EQ(ScenarioData::ShopState("音楽屋"), std::nullopt);
