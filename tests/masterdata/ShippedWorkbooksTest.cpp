@@ -40,28 +40,9 @@ namespace {
 
 using Row = std::vector<std::string>;
 
-std::vector<std::string> Split(const std::string& s, const std::string& sep) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    while (true) {
-        const size_t at = s.find(sep, start);
-        out.push_back(s.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) break;
-        start = at + sep.size();
-    }
-    return out;
-}
-
-bool EndsWith(const std::string& s, const std::string& end) {
-    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
-}
 bool StartsWith(const std::string& s, const std::string& start) {
     return s.rfind(start, 0) == 0;
 }
-std::string DropEnd(const std::string& s, const std::string& end) {
-    return s.substr(0, s.size() - end.size());
-}
-
 struct ShippedWorkbooks : ::testing::Test {
     static GssMasterData data;
     static std::optional<GssLoadError> loadError;
