@@ -1,4 +1,7 @@
 // The game executable: preferences on disk, a window (or the headless device), the first scene, the loop.
+#include <sys/resource.h>
+
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -6,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/AppCommon.h"
 #include "game/SlumUtil.h"
@@ -41,19 +45,25 @@ struct Args {
     std::string scene;
     std::string prefs;
     std::string screenshot;
+    bool stats = false;
+    bool paths = false;
+    std::string atlases;
 };
 
 void Usage() {
     std::puts(
         "usage: slumride [--headless] [--software] [--fullscreen] [--frames N] [--scene NAME] [--prefs "
         "FILE]\n"
-        "                [--screenshot FILE]\n"
+        "                [--screenshot FILE] [--stats] [--atlases A,B] [--paths]\n"
         "  --headless    run without a window (the default when there is no display)\n"
         "  --software    never use the accelerated renderer\n"
         "  --frames N    stop after N frames (smoke runs)\n"
         "  --scene NAME  start in assets/scenes/NAME.json instead of the title\n"
         "  --prefs FILE  keep the save in FILE instead of the user's data folder\n"
-        "  --screenshot FILE  save the last frame (with --frames) or the frame that quits as a PNG");
+        "  --screenshot FILE  save the last frame (with --frames) or the frame that quits as a PNG\n"
+        "  --stats       print the time to the opening scene's first frame and the peak resident memory\n"
+        "  --atlases A,B load these baked atlases before the first scene (\"ehon\": as after a picture book)\n"
+        "  --paths       print where the assets and the baked assets are found, and stop");
 }
 
 bool Parse(int argc, char** argv, Args& a) {
@@ -78,6 +88,11 @@ bool Parse(int argc, char** argv, Args& a) {
         else if (s == "--scene" && value(a.scene)) {
         } else if (s == "--prefs" && value(a.prefs)) {
         } else if (s == "--screenshot" && value(a.screenshot)) {
+        } else if (s == "--atlases" && value(a.atlases)) {
+        } else if (s == "--stats") {
+            a.stats = true;
+        } else if (s == "--paths") {
+            a.paths = true;
         } else {
             std::fprintf(stderr, "slumride: unknown or incomplete option '%s'\n", argv[i]);
             return false;
@@ -94,7 +109,18 @@ bool HasDisplay() {
 
 }  // namespace
 
+double MillisecondsSince(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double PeakResidentMegabytes() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
 int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
     Args args;
     if (!Parse(argc, argv, args)) {
         Usage();
@@ -102,6 +128,10 @@ int main(int argc, char** argv) {
     }
     if (args.help) {
         Usage();
+        return 0;
+    }
+    if (args.paths) {
+        std::printf("assets: %s\nbaked: %s\n", engine::AssetRoot().string().c_str(), engine::BakedRoot().string().c_str());
         return 0;
     }
     std::signal(SIGINT, OnSignal);
@@ -143,6 +173,18 @@ int main(int argc, char** argv) {
     if (!engine::art::OpenBakedArt(*device, artError)) {
         std::fprintf(stderr, "slumride: cannot start: %s\n", artError.c_str());
         return 1;
+    }
+    if (!args.atlases.empty()) {
+        std::vector<std::string> names;
+        for (std::size_t pos = 0; pos <= args.atlases.size();) {
+            std::size_t comma = std::min(args.atlases.find(',', pos), args.atlases.size());
+            if (comma > pos) names.push_back(args.atlases.substr(pos, comma - pos));
+            pos = comma + 1;
+        }
+        if (!engine::art::LoadAtlases(names, artError)) {
+            std::fprintf(stderr, "slumride: cannot start: %s\n", artError.c_str());
+            return 1;
+        }
     }
     engine::InstallSceneFileBuilder();
     RegisterGameComponents();
@@ -195,10 +237,22 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "slumride: no screenshot: %s\n", why.c_str());
         });
     }
+    std::optional<engine::HandlerId> statsHook;
+    if (args.stats) {
+        statsHook = engine::Engine::onFrameEnd().Add([&, reported = false]() mutable {
+            engine::Scene* active = engine::SceneManager::GetActiveScene();
+            if (reported || !active || active->name() != first) return;
+            reported = true;
+            std::printf("slumride: first frame of %s after %.1f ms\n", first.c_str(), MillisecondsSince(started));
+            std::fflush(stdout);
+        });
+    }
     int frames = engine::RunGame(*device, run);
+    if (statsHook) engine::Engine::onFrameEnd().Remove(*statsHook);
     if (screenshotHook) engine::Engine::onFrameEnd().Remove(*screenshotHook);
     engine::art::CloseBakedArt();
     engine::ui::UninstallUi();
     if (args.frames >= 0) std::printf("slumride: ran %d frames\n", frames);
+    if (args.stats) std::printf("slumride: peak resident %.1f MB\n", PeakResidentMegabytes());
     return exitCode;
 }

@@ -15,6 +15,7 @@
 #include "platform/render/RenderDevice.h"
 #include "platform/ui/Sprite.h"
 #include "slumride_test_paths.h"
+#include "support/OffscreenDevice.h"
 
 using namespace engine;
 using namespace engine::art;
@@ -68,7 +69,10 @@ TEST_F(BakedArtFixture, AnAtlasLoadsWhenOneOfItsSpritesIsFirstAskedFor) {
 
 TEST_F(BakedArtFixture, PictureBookPagesDecodeInTheBackgroundAndArriveOnAFrame) {
     std::string err;
-    ASSERT_TRUE(OpenBakedArt(*device, err)) << err;
+    // Real pixels: the headless device keeps none, so it reads no pages.
+    auto pixels = testsupport::MakeOffscreenDevice(err);
+    if (!pixels) GTEST_SKIP() << "no software renderer: " << err;
+    ASSERT_TRUE(OpenBakedArt(*pixels, err)) << err;
     RequestAtlases({"ehon"});
     RequestAtlases({"ehon"});  // a second ask while pending does nothing
     EXPECT_FALSE(AtlasesReady({"ehon"}));
@@ -89,6 +93,8 @@ TEST_F(BakedArtFixture, PictureBookPagesDecodeInTheBackgroundAndArriveOnAFrame) 
     EXPECT_FALSE(AtlasLoaded("ehon"));
     ASSERT_TRUE(LoadAtlas("ehon", err)) << err;
     EXPECT_NE(ui::SpriteLibrary::Find("シナリオ1-1-1"), nullptr);
+    CloseBakedArt();
+    ui::SpriteLibrary::Clear();
 }
 
 TEST_F(BakedArtFixture, MissingOrDamagedBakesSayWhatIsMissingAndHowToBuildIt) {

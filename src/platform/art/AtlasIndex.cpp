@@ -26,7 +26,7 @@ bool WriteAtlas(const std::filesystem::path& dir, const std::string& stem, const
     for (std::size_t i = 0; i < atlas.pages.size(); ++i) {
         const std::string file = stem + "-" + std::to_string(i) + ".png";
         // Fast compression: the build writes these often, the game reads them at every start.
-        if (!WritePngFile((dir / file).string(), atlas.pages[i], {.dropAlpha = false, .level = 3}, &error)) {
+        if (!WritePngFile((dir / file).string(), atlas.pages[i], {.dropAlpha = false, .level = 3, .fastFilters = true}, &error)) {
             error = (dir / file).string() + ": " + error;
             return false;
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <map>
@@ -58,7 +59,7 @@ const char* kRebuild = " (rebuild the baked art: cmake --build --preset default)
 
 Image DecodePage(const std::filesystem::path& dir, const AtlasIndex::Page& p, std::string& error) {
     std::string why;
-    Image img = ReadPngFile((dir / p.file).string(), &why);
+    Image img = ReadPngFile((dir / p.file).string(), &why, {.checksums = false});
     if (img.Empty()) error = (dir / p.file).string() + ": " + why + kRebuild;
     return img;
 }
@@ -234,13 +235,43 @@ bool LoadAtlas(std::string_view atlas, std::string& error) {
     }
     if (a->loaded) return true;
     if (a->stream) return Drain(*a, true, error);
-    for (const auto& p : a->index.pages) {
-        Image img = DecodePage(B()->dir, p, error);
+    const auto& pages = a->index.pages;
+    if (B()->device->IsHeadless()) {
+        // The headless device keeps no pixels: the pages only need to be there.
+        for (const auto& p : pages) {
+            std::error_code ec;
+            if (!std::filesystem::exists(B()->dir / p.file, ec)) {
+                error = (B()->dir / p.file).string() + ": missing" + kRebuild;
+                return false;
+            }
+            a->textures.push_back(B()->device->CreateTexture(p.width, p.height));
+        }
+        Register(*a);
+        return true;
+    }
+    // Pages decode side by side; the textures are made here, in page order.
+    std::vector<std::future<std::pair<Image, std::string>>> decodes;
+    for (const auto& p : pages)
+        decodes.push_back(std::async(std::launch::async, [dir = B()->dir, p] {
+            std::string why;
+            Image img = DecodePage(dir, p, why);
+            return std::make_pair(std::move(img), why);
+        }));
+    bool ok = true;
+    for (auto& d : decodes) {
+        auto [img, why] = d.get();
+        if (!ok) continue;
         if (img.Empty()) {
-            a->textures.clear();
-            return false;
+            error = why;
+            ok = false;
+            continue;
         }
         AddPage(*a, img);
+    }
+    if (!ok) {
+        a->textures.clear();
+        a->bytes = 0;
+        return false;
     }
     Register(*a);
     return true;
@@ -265,6 +296,12 @@ void RequestAtlases(const std::vector<std::string>& atlases) {
             continue;
         }
         if (a->loaded || a->stream) continue;
+        if (B()->device->IsHeadless()) {
+            // Nothing to decode without pixels: done at once.
+            std::string why;
+            if (!LoadAtlas(name, why)) LogError("art: " + why);
+            continue;
+        }
         a->stream = std::make_shared<Stream>();
         a->stream->worker = std::thread([st = a->stream, dir = B()->dir, pages = a->index.pages] {
             for (const auto& p : pages) {

@@ -57,6 +57,7 @@ std::vector<std::uint8_t> EncodePng(const Image& image, const PngOptions& option
     png_set_write_fn(png, &w, WriteBytes, FlushNothing);
     png_set_error_fn(png, &w, OnWriteError, OnWarning);
     png_set_compression_level(png, options.level < 0 ? 0 : options.level > 9 ? 9 : options.level);
+    if (options.fastFilters) png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE | PNG_FILTER_SUB | PNG_FILTER_UP);
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.Width()), static_cast<png_uint_32>(image.Height()), 8,
                  options.dropAlpha ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -92,43 +93,103 @@ bool WritePngFile(const std::string& path, const Image& image, const PngOptions&
     return true;
 }
 
-Image DecodePng(const std::uint8_t* data, std::size_t size, std::string* error) {
+namespace {
+
+struct Reader {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t pos = 0;
+    std::string message;
+};
+
+void ReadBytes(png_structp png, png_bytep out, png_size_t n) {
+    auto* r = static_cast<Reader*>(png_get_io_ptr(png));
+    if (n > r->size - r->pos) {
+        r->message = "truncated file";
+        png_longjmp(png, 1);
+    }
+    std::memcpy(out, r->data + r->pos, n);
+    r->pos += n;
+}
+
+[[noreturn]] void OnReadError(png_structp png, png_const_charp message) {
+    auto* r = static_cast<Reader*>(png_get_io_ptr(png));
+    if (r && r->message.empty()) r->message = message ? message : "unknown error";
+    png_longjmp(png, 1);
+}
+
+}  // namespace
+
+Image DecodePng(const std::uint8_t* data, std::size_t size, std::string* error, const PngReadOptions& options) {
     if (size < 8 || png_sig_cmp(data, 0, 8) != 0) {
         Fail(error, "not a PNG file");
         return Image();
     }
-    png_image img;
-    std::memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&img, data, size)) {
-        Fail(error, std::string("damaged PNG: ") + img.message);
-        png_image_free(&img);
+    Reader r{data, size};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        Fail(error, "out of memory");
         return Image();
     }
-    img.format = PNG_FORMAT_RGBA;
-    if (img.width == 0 || img.height == 0 || img.width > 16384 || img.height > 16384) {
+    Image out;
+    std::vector<png_bytep> rows;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        Fail(error, "damaged PNG: " + r.message);
+        return Image();
+    }
+    png_set_read_fn(png, &r, ReadBytes);
+    png_set_error_fn(png, &r, OnReadError, OnWarning);
+    if (!options.checksums) {
+        png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#if defined(PNG_IGNORE_ADLER32)
+        png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
+    }
+    png_read_info(png, info);
+    png_uint_32 w = 0, h = 0;
+    int depth = 0, type = 0, interlace = 0;
+    png_get_IHDR(png, info, &w, &h, &depth, &type, &interlace, nullptr, nullptr);
+    if (w == 0 || h == 0 || w > 16384 || h > 16384) {
+        png_destroy_read_struct(&png, &info, nullptr);
         Fail(error, "unsupported PNG size");
-        png_image_free(&img);
         return Image();
     }
-    Image out(static_cast<int>(img.width), static_cast<int>(img.height));
-    if (!png_image_finish_read(&img, nullptr, out.Data(), out.Pitch(), nullptr)) {
-        Fail(error, std::string("damaged PNG: ") + img.message);
-        png_image_free(&img);
+    // Everything becomes 8-bit RGBA with straight alpha.
+    if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+    if (depth == 16) png_set_strip_16(png);
+    if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    if (!(type & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS)) png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    out = Image(static_cast<int>(w), static_cast<int>(h));
+    rows.resize(h);
+    for (png_uint_32 y = 0; y < h; ++y) rows[y] = out.Row(static_cast<int>(y));
+    // Set again: a jump must not land before `out` and `rows` were made (they would be unknown there).
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        Fail(error, "damaged PNG: " + r.message);
         return Image();
     }
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
     if (error) error->clear();
     return out;
 }
 
-Image ReadPngFile(const std::string& path, std::string* error) {
+Image ReadPngFile(const std::string& path, std::string* error, const PngReadOptions& options) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         Fail(error, "cannot open " + path);
         return Image();
     }
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return DecodePng(bytes.data(), bytes.size(), error);
+    return DecodePng(bytes.data(), bytes.size(), error, options);
 }
 
 }  // namespace engine
