@@ -1,5 +1,7 @@
 // The gallery drawn from the baked atlases looks like the gallery drawn from the art definitions:
 // the baking (packing, PNG pages, the index of rectangles, pivots and borders) loses nothing one sees.
+// The reference keeps each picture on its own texture: SDL's software renderer drops a tiny region
+// stretched over the screen when it sits far into a large page, which is not what is compared here.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,10 +10,12 @@
 #include "game_registry.h"
 #include "platform/HeadlessDriver.h"
 #include "platform/Scene.h"
+#include "platform/art/ArtBook.h"
 #include "platform/art/ArtInstall.h"
 #include "platform/art/BakedArt.h"
 #include "platform/render/Png.h"
 #include "platform/render/RenderDevice.h"
+#include "platform/render/Text.h"
 #include "platform/scenefile/Reflect.h"
 #include "platform/scenefile/SceneFile.h"
 #include "platform/ui/Sprite.h"
@@ -47,7 +51,21 @@ TEST(GalleryBakedArtTest, LooksTheSameAsTheArtDrawnFromItsDefinitions) {
     RegisterGameComponents();
     InstallSceneFileBuilder();
 
-    ASSERT_TRUE(art::InstallGeneratedArt(*device, err)) << err;
+    // The reference: every picture drawn from its definition now, each on a texture of its own.
+    art::ArtBook book([](std::string_view emoji, int px) { return TextSystem::Shared().RenderEmoji(emoji, px); });
+    ASSERT_TRUE(book.AddFolder("art", err, art::DeferredArtFiles())) << err;
+    for (const auto& a : book.sprites()) {
+        auto s = std::make_shared<ui::Sprite>();
+        s->name = a.name;
+        s->texture = device->CreateTexture(a.picture);
+        s->rect = {0, 0, a.picture.Width(), a.picture.Height()};
+        s->pivot = a.pivot;
+        s->borderLeft = a.border[0];
+        s->borderBottom = a.border[1];
+        s->borderRight = a.border[2];
+        s->borderTop = a.border[3];
+        ui::SpriteLibrary::Add(std::move(s));
+    }
     Image drawn = ShootGallery(*device);
     ui::SpriteLibrary::Clear();
 
