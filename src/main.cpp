@@ -238,8 +238,9 @@ int main(int argc, char** argv) {
         });
     }
     std::optional<engine::HandlerId> statsHook;
+    bool reported = false;
     if (args.stats) {
-        statsHook = engine::Engine::onFrameEnd().Add([&, reported = false]() mutable {
+        statsHook = engine::Engine::onFrameEnd().Add([&] {
             engine::Scene* active = engine::SceneManager::GetActiveScene();
             if (reported || !active || active->name() != first) return;
             reported = true;

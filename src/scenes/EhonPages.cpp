@@ -9,6 +9,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/art/BakedArt.h"
 #include "platform/render/Text.h"
 #include "platform/scenefile/Reflect.h"
 #include "platform/ui/Graphic.h"
@@ -77,6 +78,7 @@ struct Store {
     std::unique_ptr<Load> load;
     std::map<std::string, EhonAtlas, std::less<>> atlases;
     bool loaded = false;
+    bool bakedLoading = false;  // the baked atlas is on its way (the game's path)
     std::optional<engine::HandlerId> pump;
     EhonPages::Source source;
     // A load still running when the program ends is waited for before the art it draws goes away.
@@ -126,8 +128,10 @@ std::string EhonPages::AtlasOf(std::string_view page) {
     return "追加絵本" + std::to_string(AdditionalAtlasNo(page));
 }
 
-bool EhonPages::DefaultSource(const engine::art::EmojiSource& emoji, DrawnArt& out, std::string& error) {
-    return engine::art::DrawDeferredArt("ehon", emoji, out, error);
+bool EhonPages::DefaultSource(const engine::art::EmojiSource&, DrawnArt&, std::string& error) {
+    // The game reads the baked atlas (Init); without it open (tests) there are no pages.
+    error = "the baked art is not open";
+    return false;
 }
 
 void EhonPages::SetSource(Source source) {
@@ -136,7 +140,14 @@ void EhonPages::SetSource(Source source) {
 
 void EhonPages::Init() {
     Store& s = S();
-    if (s.loaded || s.load) return;
+    if (s.loaded || s.load || s.bakedLoading) return;
+    if (!s.source && engine::art::BakedArtOpen()) {
+        // The game: the build baked the pages; they decode page by page off the main thread.
+        engine::art::RequestAtlases({"ehon"});
+        s.bakedLoading = true;
+        s.pump = engine::Engine::onFrameStart().Add(&EhonPages::Pump);
+        return;
+    }
     s.load = std::make_unique<Load>();
     Load* load = s.load.get();
     Source source = s.source ? s.source : Source(&EhonPages::DefaultSource);
@@ -155,6 +166,22 @@ void EhonPages::Init() {
 
 void EhonPages::Pump() {
     Store& s = S();
+    if (s.bakedLoading && engine::art::AtlasesReady({"ehon"})) {
+        s.bakedLoading = false;
+        if (s.pump) engine::Engine::onFrameStart().Remove(*s.pump);
+        s.pump.reset();
+        s.atlases.clear();
+        for (const auto& name : engine::art::AtlasSprites("ehon")) {
+            auto sprite = engine::ui::SpriteLibrary::Find(name);
+            if (!sprite) continue;
+            std::string atlas = AtlasOf(name);
+            EhonAtlas& a = s.atlases[atlas];
+            a.name = atlas;
+            a.sprites[name] = std::move(sprite);
+        }
+        s.loaded = true;
+        return;
+    }
     if (!s.load) return;
     s.load->Answer();
     if (s.load->finished) Finish();
@@ -199,6 +226,8 @@ engine::Task EhonPages::Destroy() {
     }};
     S().atlases.clear();
     S().loaded = false;
+    S().bakedLoading = false;
+    engine::art::UnloadAtlas("ehon");
     engine::Engine::UnloadUnusedAssets();
 }
 
@@ -212,6 +241,7 @@ void EhonPages::ResetForTests() {
     s.pump.reset();
     s.atlases.clear();
     s.loaded = false;
+    s.bakedLoading = false;
 }
 
 bool EhonPages::IsLoaded() {
@@ -219,7 +249,7 @@ bool EhonPages::IsLoaded() {
 }
 
 bool EhonPages::IsLoading() {
-    return S().load != nullptr;
+    return S().load != nullptr || S().bakedLoading;
 }
 
 const EhonAtlas* EhonPages::Get(std::string_view atlas) {

@@ -61,7 +61,9 @@ class EhonPages : public engine::ComponentT<EhonPages> {
     void SetNativePosition(engine::ui::Image& image) const;
 
     // Where the pages come from: runs on a worker thread and fills the drawn pictures; the emoji it
-    // needs are drawn on the main thread through `emoji`. The default draws the "ehon" art file.
+    // needs are drawn on the main thread through `emoji`. Without a source set, the game takes the
+    // build's baked "ehon" atlas (engine::art::RequestAtlases); the default source, used only when
+    // no baked art is open (tests), has no pages.
     // This is the one place that loads pages.
     using Source = std::function<bool(const engine::art::EmojiSource& emoji, engine::art::DrawnArt& out,
                                       std::string& error)>;

@@ -227,6 +227,13 @@ std::vector<std::string> AtlasNames() {
     return names;
 }
 
+std::vector<std::string> AtlasSprites(std::string_view atlas) {
+    std::vector<std::string> names;
+    if (AtlasState* a = Find(atlas))
+        for (const auto& s : a->index.sprites) names.push_back(s.name);
+    return names;
+}
+
 bool LoadAtlas(std::string_view atlas, std::string& error) {
     AtlasState* a = Find(atlas);
     if (!a) {

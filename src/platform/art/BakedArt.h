@@ -29,6 +29,8 @@ bool BakedArtOpen();
 // The atlas (definition file stem) a sprite is baked into; empty when none.
 std::string AtlasOf(std::string_view sprite);
 std::vector<std::string> AtlasNames();
+// The names of the sprites baked into an atlas, in its index's order.
+std::vector<std::string> AtlasSprites(std::string_view atlas);
 
 // Loads an atlas now, on the calling (main) thread: decodes its pages, makes textures, registers its
 // sprites. True at once when it is loaded already; waits for a pending background decode of it.
