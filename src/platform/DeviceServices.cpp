@@ -71,6 +71,15 @@ public:
         std::filesystem::create_directories(p, ec);
         return p;
     }
+    void SetKeepScreenOn(bool on) override {
+        DeviceServices::SetKeepScreenOn(on);
+        // Only once video is up; before that there is no screen saver to hold back.
+        if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+        if (on)
+            SDL_DisableScreenSaver();
+        else
+            SDL_EnableScreenSaver();
+    }
     bool Confirm(const ConfirmDialog& d) override {
         const SDL_MessageBoxButtonData buttons[] = {
             {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, d.cancel.c_str()},

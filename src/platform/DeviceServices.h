@@ -30,6 +30,12 @@ public:
     virtual std::filesystem::path PicturesFolder() = 0;
     // Blocks until answered; true when the user agreed. False when no dialog can be shown.
     virtual bool Confirm(const ConfirmDialog& dialog) = 0;
+    // Keeps the screen from going dark while on (the ending plays for minutes without a touch).
+    virtual void SetKeepScreenOn(bool on) { _keepScreenOn = on; }
+    bool keepScreenOn() const { return _keepScreenOn; }
+
+private:
+    bool _keepScreenOn = false;
 };
 
 // The process's device services: the desktop ones unless another was set.

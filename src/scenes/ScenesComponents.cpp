@@ -7,7 +7,10 @@
 #include "scenes/EhonImage.h"
 #include "scenes/EhonPages.h"
 #include "scenes/EhonScene.h"
+#include "scenes/EndingMekuri.h"
 #include "scenes/EndingPage.h"
+#include "scenes/EndingPartEhon.h"
+#include "scenes/EndingScreen.h"
 #include "scenes/LanguageToggle.h"
 #include "scenes/SceneCanvas.h"
 #include "scenes/StartScreen.h"
@@ -39,6 +42,9 @@ void RegisterSceneComponents() {
     EhonImage::Register();
     EhonScene::Register();
     EndingPage::Register();
+    EndingScreen::Register();
+    EndingPartEhon::Register();
+    EndingMekuri::Register();
     TitleScene::Register();
     SceneCanvas::Register();
     StartScreen::Register();

@@ -35,7 +35,13 @@
 #include "scenes/EhonPages.h"
 #include "scenes/EhonScene.h"
 #include "scenes/EndingScreen.h"
+#include "state/GameState.h"
+#include "state/ItemData.h"
+#include "state/MapState.h"
+#include "state/RecordSheets.h"
 #include "state/RecordStore.h"
+#include "state/SaveData.h"
+#include "text/SlumText.h"
 #include "story/ScenarioData.h"
 #include "transitions/SceneChanger.h"
 
@@ -117,6 +123,17 @@ class ScenesTest : public ::testing::Test {
         SlumUtil::Teardown();
         Brinwick::Time::Play(false);
         engine::SetAudio(nullptr);
+    }
+
+    // A save at these next scenarios (every main scenario before them counts as read).
+    static void AtStory(const std::vector<std::string>& next) {
+        SaveData::Save<SaveData::StringList>("SC:IDs", next);
+        ScenarioData::Reset();
+        GameState::Reset();
+        SlumText::Reset();
+        ItemData::ClearCache();
+        RecordSheets::ClearCache();
+        MapState::Reset();
     }
 
     static engine::Scene* Scene(std::string_view name) { return engine::SceneManager::GetSceneByName(name); }

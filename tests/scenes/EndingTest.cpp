@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include "app/BrinwickDebug.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/anim/Animation.h"
+#include "platform/ui/Text.h"
+#include "scenes/EndingPartEhon.h"
+#include "scenes/EndingScreen.h"
+#include "scenes/ScenesFixture.h"
+#include "scenes/StartScreen.h"
+#include "scenes/StoryDialog.h"
+#include "scenes/TitleScene.h"
+#include "text/SlumTextView.h"
+#include "views/UIView.h"
+
+namespace {
+
+bool Active(std::string_view path) {
+    engine::GameObject* g = engine::HeadlessDriver::Find(path);
+    return g && g->activeInHierarchy();
+}
+
+}  // namespace
+
+// The extra reading time per text: what 80 s leave after typing, page turns and picture pauses, shared
+// by the rows; long texts make it negative.
+TEST(EndingPartEhonTest, TheExtraReadingTimeSharesWhatEightySecondsLeave) {
+    struct Case {
+        std::vector<std::string> texts, illusts;
+        double want;
+    };
+    const std::vector<Case> cases = {
+        {{"あいう", "えお"}, {"EC-1", ""}, (80 - (0.02 * 5 + 0.2 * 0 + 1 * 1)) / 2},
+        {{"ab", "c", "d"}, {"EC-1", "EC-2", "EC-3"}, (80 - (0.02 * 4 + 0.2 * 2 + 1 * 3)) / 3},
+        {{std::string(3000, 'x')}, {"EC-1"}, (80 - (0.02 * 3000 + 1)) / 1},
+        {{std::string(6000, 'x'), ""}, {"EC-1", ""}, (80 - (0.02 * 6000 + 1)) / 2},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(EndingPartEhon::ExtraWait(c.texts, c.illusts, 0.02, 0.2, 1), c.want, 1e-9) << c.texts[0].size();
+    EXPECT_LT(EndingPartEhon::ExtraWait(cases[3].texts, cases[3].illusts, 0.02, 0.2, 1), 0);
+    EXPECT_EQ(EndingPartEhon::Length("門の<br>向こう"), 9);
+}
+
+// The ending scene: the closing book fills its 80 seconds of game time, the ending is recorded when the
+// timeline completes, and the title comes in over it (from its ending state, the offers of a cleared game).
+TEST_F(ScenesTest, TheEndingSceneReadsItsBookInEightySecondsRecordsTheEndingAndReturnsToTheTitle) {
+    AtStory({"エンドC章-2"});
+    GameState::Setレビュー済み(false);
+    GameState::Setアイテム図鑑シェア(true);
+    driver.LoadScene("エンディング");
+    auto* ehon = Find<EndingPartEhon>("エンディング/Ending/Contents/Ehon");
+    auto* screen = Find<EndingScreen>("エンディング/Ending");
+    ASSERT_NE(ehon, nullptr);
+    ASSERT_TRUE(driver.StepUntil([screen] { return screen->playing(); }, 2));
+    EXPECT_FALSE(Active("エンディング/Ending/Contents/Ehon/TextMemory")) << "the memory's text is not the ending's";
+    const double start = engine::Time::time();
+    ASSERT_TRUE(driver.StepUntil([ehon] { return ehon->finished(); }, 100));
+    EXPECT_NEAR(engine::Time::time() - start, 80, 1.0);
+    EXPECT_FALSE(ScenarioData::HasReadEnding::Get("エンドC"));
+
+    ASSERT_TRUE(driver.StepUntil([] { return Scene("タイトル") && !Scene("エンディング"); }, 10));
+    EXPECT_TRUE(ScenarioData::HasReadEnding::Get("エンドC")) << "recorded at OnCompletedEnding";
+    EXPECT_TRUE(GameState::クリア済み());
+    EXPECT_FALSE(EndingScreen::IsActive);
+    auto* title = TitleScene::Instance();
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->fromEnding());
+    EXPECT_EQ(title->animator()->currentState(), "FromEnding");
+    driver.Advance(1.5);
+    EXPECT_FALSE(Active("タイトル/しおり")) << "the bookmark waits 2 s after an ending";
+    driver.Advance(1.5);
+    EXPECT_TRUE(Active("タイトル/しおり"));
+    EXPECT_TRUE(Active("タイトル/ReviewDialog"));
+    EXPECT_TRUE(Active("タイトル/ShareDialog"));
+    EXPECT_FALSE(GameState::アイテム図鑑シェア()) << "the share is offered once";
+    EXPECT_TRUE(GameState::アイテム図鑑シェア済み());
+    EXPECT_TRUE(GameState::HasEnded());
+    EXPECT_FALSE(Active("タイトル/StartScreen/TapPrompt")) << "the story is at its end";
+}
+
+// A book that ends the story hands over to the ending page, which turns the page and fades to the title.
+TEST_F(ScenesTest, AnEndingBookClosesWithItsTitlePageAndFadesToTheTitle) {
+    AtStory({"エンドA章-1"});
+    ASSERT_EQ(ScenarioData::NextScene(), "絵本");
+    driver.LoadScene("絵本");
+    auto* book = Find<EhonScene>("絵本");
+    auto tapReady = [book] { return book->_nextButton->enabled(); };
+    ASSERT_TRUE(driver.StepUntil(tapReady, 5));
+    while (book->rowsLeft() > 0) {
+        ASSERT_TRUE(driver.Tap("絵本/TapScreen"));
+        ASSERT_TRUE(driver.StepUntil(tapReady, 5));
+    }
+    ASSERT_TRUE(driver.Tap("絵本/TapScreen"));
+    EXPECT_TRUE(Active("絵本/EndingPage"));
+    EXPECT_TRUE(ScenarioData::HasReadEnding::Get("エンドA"));
+    auto* title1 = Find<engine::ui::Text>("絵本/EndingPage/Title1");
+    driver.Step(2);
+    EXPECT_FALSE(title1->text.empty()) << "the book's title";
+    ASSERT_TRUE(driver.StepUntil([] { return Scene("タイトル") && !Scene("絵本"); }, 15));
+    EXPECT_FALSE(GameState::クリア済み()) << "ending A does not clear the game";
+    EXPECT_FALSE(Active("タイトル/しおり"));
+}
+
+// With the story at its end, the start area only shakes the bookmark, and the shake stops after 1 s.
+TEST_F(ScenesTest, AtTheEndOfTheStoryTapToStartOnlyShakesTheBookmark) {
+    AtStory({"エンドC章-END"});
+    GameState::Setクリア済み(true);
+    GameState::Setレビュー済み(true);
+    ASSERT_TRUE(GameState::HasEnded());
+    driver.LoadScene("タイトル");
+    ASSERT_TRUE(driver.StepUntil([] { return Active("タイトル/しおり"); }, 6));
+    auto* bookmark = Find<engine::Animator>("タイトル/しおり");
+    driver.Advance(1);
+    ASSERT_TRUE(driver.Tap("タイトル/StartScreen/TapToStart"));
+    driver.Step(2);
+    EXPECT_EQ(bookmark->currentState(), "揺らす");
+    EXPECT_FALSE(SceneChanger::IsLoading()) << "no page turn";
+    driver.Advance(1.2);
+    EXPECT_EQ(bookmark->currentState(), "End");
+    EXPECT_FALSE(Active("タイトル/ReviewDialog")) << "asked once";
+}
+
+// The after-story entry: locked texts while the collection is incomplete; with it complete, the dialog's
+// button starts the after-story over the saved progress and keeps what survives a new game.
+TEST_F(ScenesTest, TheAfterStoryDialogIsLockedUntilTheCollectionIsCompleteThenRestartsTheStory) {
+    AtStory({"エンドC章-END"});
+    GameState::Setクリア済み(true);
+    GameState::Setレビュー済み(true);
+    driver.LoadScene("タイトル");
+    ASSERT_TRUE(driver.StepUntil([] { return Active("タイトル/しおり"); }, 6));
+    driver.Advance(1);
+    auto* dialog = Find<StoryDialog>("タイトル/StoryDialog");
+    ASSERT_TRUE(driver.Tap("タイトル/しおり/EpilogueButton"));
+    driver.Advance(0.5);
+    EXPECT_EQ(dialog->type(), "Locked");
+    EXPECT_FALSE(Active("タイトル/StoryDialog/Panel/RestartButton")) << "no start button";
+    const std::string locked = SlumText::GetLocalized("未解放_説明");
+    EXPECT_NE(Find<engine::ui::Text>("タイトル/StoryDialog/Panel/Description")->text.find(locked.substr(0, 9)), std::string::npos);
+    ASSERT_TRUE(driver.Tap("タイトル/StoryDialog/Panel/CloseButton"));
+    driver.Advance(0.5);
+
+    for (const auto& item : ItemData::ItemList()) ItemData::Collection::Set(item, true);
+    ASSERT_GE(ItemData::Collection::Rate(), 1.0f);
+    ASSERT_TRUE(driver.Tap("タイトル/しおり/EpilogueButton"));
+    driver.Advance(0.5);
+    EXPECT_EQ(dialog->type(), "BtS");
+    EXPECT_EQ(Find<engine::ui::Text>("タイトル/StoryDialog/Panel/RestartButton/Label")->text, SlumText::GetLocalized("はじめる"));
+    ASSERT_TRUE(driver.Tap("タイトル/StoryDialog/Panel/RestartButton"));
+    EXPECT_TRUE(GameState::その後());
+    EXPECT_TRUE(GameState::クリア済み()) << "meta progress survives the restart";
+    ASSERT_TRUE(driver.StepUntil([] { return Scene(StartScreen::NextScene()) && !Scene("タイトル"); }, 10))
+        << StartScreen::NextScene();
+}
+
+// An undefined view change is refused with its message and changes nothing.
+TEST_F(ScenesTest, AnUndefinedViewTransitionIsRefused) {
+    driver.LoadScene("タイトル");
+    std::vector<std::string> errors;
+    auto old = engine::SetLogSink([&](engine::LogLevel l, std::string_view m) {
+        if (l == engine::LogLevel::Error) errors.emplace_back(m);
+    });
+    TitleScene::Instance()->Transition(TitleScene::View::回想選択, TitleScene::View::KOLIBE本, 1);
+    engine::SetLogSink(std::move(old));
+    EXPECT_EQ(errors, std::vector<std::string>{"Transition from:回想選択 to:KOLIBE本 undefined."});
+    EXPECT_EQ(TitleScene::Instance()->animator()->currentState(), "Idle");
+}
