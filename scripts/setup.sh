@@ -9,6 +9,7 @@ packages=(
   fonts-noto-cjk fonts-noto-color-emoji fonts-dejavu-core
   xvfb xauth clang-format python3
   libcpp-httplib-dev libpq-dev libssl-dev postgresql chromium
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

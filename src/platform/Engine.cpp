@@ -193,7 +193,9 @@ void Lifecycle::DrainDestroyQueue() {
             }
             if (c->_awoken) c->OnDestroy();
             auto& list = owner->_components;
-            auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
+            // Clang 14 cannot capture a structured binding in a lambda: name it first.
+            Component* gone = c;
+            auto it = std::find_if(list.begin(), list.end(), [gone](auto& p) { return p.get() == gone; });
             if (it != list.end()) list.erase(it);
         }
         auto objs = std::move(l.destroyObjects);
