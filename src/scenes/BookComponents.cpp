@@ -1,6 +1,8 @@
 #include "scenes/BookComponents.h"
 
 #include "scenes/BookPreview.h"
+#include "scenes/FugoNews.h"
+#include "scenes/ItemCollection.h"
 #include "scenes/Menu.h"
 #include "scenes/MenuContents.h"
 #include "scenes/MenuCredits.h"
@@ -9,6 +11,8 @@
 
 void RegisterBookComponents() {
     BookPreview::Register();
+    FugoNews::Register();
+    ItemCollection::Register();
     Menu::Register();
     MenuContents::Register();
     MenuCredits::Register();

@@ -13,9 +13,13 @@ class BookPreview : public engine::ComponentT<BookPreview> {
     int _frames = 60;
     // The story's next scenario ids to stage (written over the save), so that goals and requests show.
     std::vector<std::string> _ids;
+    // Objects below this one (paths) tapped one after another instead, `_frames` frames apart.
+    std::vector<std::string> _taps;
+    // Items put in the encyclopaedia before anything shows.
+    std::vector<std::string> _collected;
 
     BookPreview() = default;
-    BookPreview(const BookPreview& o) : ComponentT(o), _pages(o._pages), _frames(o._frames), _ids(o._ids) {}
+    BookPreview(const BookPreview& o) : ComponentT(o), _pages(o._pages), _frames(o._frames), _ids(o._ids), _taps(o._taps), _collected(o._collected) {}
 
     void Awake() override;
     void Update() override;
