@@ -27,8 +27,23 @@ TEST_F(TownTest, ChapterOnePlaysToItsFirstRide) {
     driver.Advance(1.5);
     ASSERT_TRUE(talk()->playing()) << "the first skit on the road";
     EXPECT_EQ(OpenBalloons().size(), 1u);
-    EXPECT_GT(ReadSkit(), 3);
-    EXPECT_TRUE(Logged("overlay Tutorial (stand-in) closed")) << "the skit opened the tutorial and went on";
+    // The skit opens the tutorial pages and waits until the player closes them.
+    auto* tutorial = Find("UI/Overlay/Tutorial");
+    int taps = 0;
+    for (int i = 0; i < 2000 && !tutorial->activeSelf(); ++i) {
+        if (talk()->nextInteractable()) {
+            Tap("UI/Talk/TapScreen");
+            ++taps;
+        } else {
+            driver.Step();
+        }
+    }
+    ASSERT_TRUE(tutorial->activeSelf()) << "the skit opened the tutorial";
+    driver.Advance(3);
+    EXPECT_TRUE(tutorial->activeSelf()) << "the tutorial stays until it is closed";
+    EXPECT_TRUE(talk()->playing()) << "the talk waits for it";
+    EXPECT_GT(taps + ReadSkit(), 3);
+    EXPECT_FALSE(tutorial->activeSelf());
     EXPECT_TRUE(ScenarioData::HasReadScenario("1章-2"));
     EXPECT_TRUE(MapState::IsMoving()) << "its post action boards the bicycle";
     EXPECT_EQ(MapState::目的地(), 店舗::自転車屋);
@@ -127,4 +142,30 @@ TEST_F(TownTest, EachDestinationRefusalIsTold) {
         EXPECT_TRUE(OpenBalloons().empty()) << "a one-line talk closes by itself";
         (void)town;
     }
+}
+
+TEST_F(TownTest, TheRequestsOpenFromATalkWhichWaitsForThem) {
+    AtStory({"1章-11", "FL-2", "MS-1", "CF-1"});
+    MapState::Arrive(店舗::自転車屋);
+    MapState::ToRoad();
+    OpenTown();
+    driver.Advance(2);
+    ReadSkit();
+    auto* requests = Find("UI/Overlay/Request");
+    ASSERT_TRUE(talk()->PlaySkit({{"", "コリベ", "たのまれごと、みてみましょう。", "たのまれごと表示"}, {"", "少年", "うん。", ""}},
+                                 "test"));
+    for (int i = 0; i < 600 && !requests->activeSelf(); ++i) {
+        if (talk()->nextInteractable()) Tap("UI/Talk/TapScreen");
+        else driver.Step();
+    }
+    ASSERT_TRUE(requests->activeSelf()) << "the talk opened the requests";
+    driver.Advance(3);
+    EXPECT_TRUE(requests->activeSelf());
+    EXPECT_TRUE(talk()->playing()) << "the talk waits for the requests page";
+    EXPECT_TRUE(requests->Find("Notebook/Page/Contents/たのまれごと/内容/花屋")->activeInHierarchy());
+    ASSERT_TRUE(Tap("UI/Overlay/Request/Notebook/Page/Contents/とじるボタン"));
+    driver.Advance(1);
+    EXPECT_FALSE(requests->activeSelf());
+    ReadSkit();
+    EXPECT_FALSE(talk()->playing()) << "the talk went on and ended";
 }
