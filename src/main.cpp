@@ -16,6 +16,8 @@
 #include "game_registry.h"
 #include "platform/Assets.h"
 #include "platform/Engine.h"
+#include "platform/HeadlessDriver.h"
+#include "platform/render/InputEvent.h"
 #include "platform/Log.h"
 #include "platform/Object.h"
 #include "platform/Preferences.h"
@@ -27,6 +29,7 @@
 #include "platform/prefs/SqlitePreferences.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/scenefile/SceneFile.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/UiSystem.h"
 
 namespace {
@@ -48,6 +51,8 @@ struct Args {
     bool stats = false;
     bool paths = false;
     std::string atlases;
+    // Taps at moments of the run: the object's path and the frame it goes down on.
+    std::vector<std::pair<std::string, int>> taps;
 };
 
 void Usage() {
@@ -61,6 +66,7 @@ void Usage() {
         "  --scene NAME  start in assets/scenes/NAME.json instead of the title\n"
         "  --prefs FILE  keep the save in FILE instead of the user's data folder\n"
         "  --screenshot FILE  save the last frame (with --frames) or the frame that quits as a PNG\n"
+        "  --tap PATH@FRAME  tap the object at PATH (\"タイトル/StartScreen/TapToStart\") on frame FRAME\n"
         "  --stats       print the time to the opening scene's first frame and the peak resident memory\n"
         "  --atlases A,B load these baked atlases before the first scene (\"ehon\": as after a picture book)\n"
         "  --paths       print where the assets and the baked assets are found, and stop");
@@ -89,6 +95,13 @@ bool Parse(int argc, char** argv, Args& a) {
         } else if (s == "--prefs" && value(a.prefs)) {
         } else if (s == "--screenshot" && value(a.screenshot)) {
         } else if (s == "--atlases" && value(a.atlases)) {
+        } else if (s == "--tap" && value(v)) {
+            const auto at = v.rfind('@');
+            if (at == std::string::npos) {
+                std::fprintf(stderr, "slumride: --tap wants PATH@FRAME, got '%s'\n", v.c_str());
+                return false;
+            }
+            a.taps.emplace_back(v.substr(0, at), std::atoi(v.c_str() + at + 1));
         } else if (s == "--stats") {
             a.stats = true;
         } else if (s == "--paths") {
@@ -216,8 +229,21 @@ int main(int argc, char** argv) {
     engine::RunOptions run;
     run.maxFrames = args.frames;
     if (window.headless) run.fixedFrameSeconds = args.frames >= 0 ? 1.0 / 60.0 : 0;
-    run.onFrame = [] {
+    int frame = 0;
+    run.onFrame = [&args, &frame] {
         if (g_stop) engine::Engine::RequestQuit();
+        ++frame;
+        // A scripted tap goes down on its frame and up on the next, through the device's input queue.
+        for (const auto& [path, at] : args.taps) {
+            if (frame != at && frame != at + 1) continue;
+            engine::GameObject* g = engine::HeadlessDriver::Find(path);
+            auto* device = engine::ui::UiDevice();
+            const auto p = g && device ? engine::ui::UiSystem::ScreenPointOf(*g) : std::nullopt;
+            if (!p) continue;
+            device->PushEvent(engine::InputEvent::Pointer(
+                frame == at ? engine::InputEventType::PointerDown : engine::InputEventType::PointerUp,
+                engine::ui::Screen::ToDesign(*p)));
+        }
     };
     // The picture is taken after drawing and before the frame is presented.
     int drawn = 0;

@@ -220,9 +220,10 @@ engine::Task EhonPages::WaitLoading() {
 }
 
 engine::Task EhonPages::Destroy() {
-    if (S().load) co_await engine::WaitUntil{[] {
+    // A running load finishes first, the baked atlas's too (its pump goes with it).
+    if (S().load || S().bakedLoading) co_await engine::WaitUntil{[] {
         Pump();
-        return !S().load;
+        return !S().load && !S().bakedLoading;
     }};
     S().atlases.clear();
     S().loaded = false;
