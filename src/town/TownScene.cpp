@@ -26,6 +26,8 @@
 #include "text/SlumText.h"
 #include "transitions/SceneChanger.h"
 #include "town/BackgroundLoop.h"
+#include "town/Drones.h"
+#include "town/DropItemGenerator.h"
 #include "town/Player.h"
 #include "town/TalkSet.h"
 #include "town/TownParts.h"
@@ -87,6 +89,14 @@ void TownScene::SetrunSpeed(float value) {
     _bgSpeed = value;
     if (_player) _player->SetSpeed(value);
     for (auto* f : gameObject().GetComponentsInChildren<TownSpeedFollower>(true)) f->SetSpeed(value);
+    if (!_dropItems) _dropItems = RoadDrops();
+    if (_dropItems && !dynamic_cast<TownSpeedFollower*>(_dropItems)) _dropItems->SetSpeed(value);
+}
+
+DropItemGenerator* TownScene::RoadDrops() const {
+    // The road's generator; fever mode has its own below its overlay.
+    auto* road = gameObject().Find("Town/DropItems");
+    return road ? road->GetComponent<DropItemGenerator>() : nullptr;
 }
 
 bool TownScene::isFeverMode() const {
@@ -315,7 +325,10 @@ void TownScene::DroneSkip() {
         .SetId("SlumScene")
         .SetLink(this);
     MapState::Arrive();
-    if (auto* drones = gameObject().GetComponentInChildren<TownDrones>(true)) drones->OnSkipConsumed();
+    if (auto* drones = gameObject().GetComponentInChildren<TownDrones>(true))
+        drones->OnSkipConsumed();
+    else
+        SkipDrone::OnConsumed();
 }
 
 void TownScene::StartFeverMode() {
@@ -333,7 +346,10 @@ engine::Task TownScene::FeverHandOver() {
 }
 
 void TownScene::OnFeverModeEnd() {
-    if (auto* drones = gameObject().GetComponentInChildren<TownDrones>(true)) drones->OnFeverConsumed();
+    if (auto* drones = gameObject().GetComponentInChildren<TownDrones>(true))
+        drones->OnFeverConsumed();
+    else
+        FeverDrone::OnConsumed();
     SlumUtil::PlaySoundDelayed("ベル音2回", 0.5);
     engine::Tweens::DelayedCall(1, [this] { Restart(true); }).SetId("SlumScene").SetLink(this);
 }

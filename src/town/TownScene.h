@@ -15,6 +15,7 @@
 #include "town/TownTrades.h"
 
 class BackgroundLoop;
+class DropItemGenerator;
 class Player;
 class TalkSet;
 class TownShopFront;
@@ -96,7 +97,9 @@ class TownScene : public engine::ComponentT<TownScene>, public TownTrades {
     void SetBottomMenu(const char* name);
 
     static inline TownScene* _instance = nullptr;
+    DropItemGenerator* RoadDrops() const;
     TownShopFront* _shop = nullptr;
+    DropItemGenerator* _dropItems = nullptr;
     engine::Animator* _animator = nullptr;
     float _bgSpeed = 0;
     std::vector<BackgroundLoop*> _backgrounds;

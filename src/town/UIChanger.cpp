@@ -10,11 +10,24 @@
 #include "state/MapState.h"
 #include "state/MoveState.h"
 #include "story/ScenarioData.h"
+#include "town/Drones.h"
 #include "town/Header.h"
+#include "town/ItemBox.h"
+#include "town/ItemDialog.h"
+#include "town/ShopBuyMenu.h"
 #include "town/TownParts.h"
 #include "views/UIView.h"
 
 bool UIChanger::isMoving = false;
+
+void UIChanger::Remake(engine::GameObject& menu) {
+    if (auto* r = menu.GetComponent<TownRemakeable>())
+        r->Remake();
+    else if (auto* box = menu.GetComponent<ItemBox>())
+        box->Remake();
+    else if (auto* buy = menu.GetComponent<ShopBuyMenu>())
+        buy->Remake();
+}
 
 namespace {
 
@@ -173,7 +186,7 @@ void UIChanger::SetBottomMenu(std::optional<std::string> UIname) {
                 v->Hide(0);
         } else if (n == "ItemBox" || n == "BuyMenu") {
             if (n == "BuyMenu") v->Show(0);
-            for (auto* r : v->gameObject().GetComponents<TownRemakeable>()) r->Remake();
+            Remake(v->gameObject());
             if (n == "ItemBox") v->Show(0);
         } else {
             v->Show(0);
@@ -205,6 +218,8 @@ engine::Task UIChanger::WaitOverlay(std::string name, std::optional<std::string>
     if (auto* header = view->gameObject().GetComponentInChildren<Header>(true)) header->SetDeru(item.value_or(""));
     if (auto* part = view->gameObject().GetComponent<TownItemOverlay>())
         part->ShowItem(item);
+    else if (auto* dialog = view->gameObject().GetComponent<ItemDialog>(); dialog && item)
+        dialog->Show(*item);
     else
         view->Show(0.3f);
     engine::GameObject* g = &view->gameObject();
@@ -286,7 +301,10 @@ void UIChanger::Run() {
     if (ScenarioData::HasNextScenario(std::nullopt)) return;
     const auto rest = MoveState::RestTime(true);
     if (!GameState::空き缶チュートリアル() && rest <= 5 * kTicksPerSecond) return;
-    if (auto* drones = gameObject().GetComponentInChildren<TownDrones>(true)) drones->Show();
+    if (auto* drones = gameObject().GetComponentInChildren<TownDrones>(true))
+        drones->Show();
+    else if (auto* controller = gameObject().GetComponentInChildren<DroneController>(true))
+        controller->Show();
     if (GameState::機能有効("マップ")) {
         engine::Tweens::Kill("CameraScale");
         for (auto* target : _cameraTarget)
@@ -295,7 +313,10 @@ void UIChanger::Run() {
 }
 
 void UIChanger::StopRunning(float time) {
-    if (auto* drones = gameObject().GetComponentInChildren<TownDrones>(true)) drones->HideDrones(time);
+    if (auto* drones = gameObject().GetComponentInChildren<TownDrones>(true))
+        drones->HideDrones(time);
+    else if (auto* controller = gameObject().GetComponentInChildren<DroneController>(true))
+        controller->Hide(time);
     engine::Tweens::Kill("CameraScale");
     for (auto* target : _cameraTarget)
         if (target) ScaleTo(target, 1, 8 * time, time, engine::Ease::OutQuint);

@@ -65,6 +65,8 @@ class UIChanger : public engine::ComponentT<UIChanger> {
 
   private:
     void Collect();
+    // Rebuilds the bag or the buy menu as it is shown.
+    static void Remake(engine::GameObject& menu);
     engine::ui::CanvasGroup* _shopCanvas = nullptr;
     std::vector<UIView*> _bottomMenus;
     std::vector<UIView*> _overlays;
