@@ -7,7 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <poll.h>
+
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -74,10 +78,7 @@ struct Snapshot {
     std::string reading;
 };
 
-std::vector<Snapshot> ReadSnapshots(int fd) {
-    std::string all;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) all.append(buf, static_cast<std::size_t>(n));
+std::vector<Snapshot> ParseSnapshots(const std::string& all) {
     std::vector<Snapshot> out;
     Snapshot cur;
     std::istringstream in(all);
@@ -98,9 +99,34 @@ std::vector<Snapshot> ReadSnapshots(int fd) {
 
 }  // namespace
 
+// The played part, run in a fresh process of this test program (started by the test below): the
+// morning talk read tap by tap and the ride after it, the store flushed every twelve frames, and the
+// process killed at the frame it was given.
+TEST_F(TownTest, CrashChild) {
+    const char* file = std::getenv("SLUMRIDE_TOWN_CRASH_FILE");
+    const char* at = std::getenv("SLUMRIDE_TOWN_CRASH_AT");
+    const char* fd = std::getenv("SLUMRIDE_TOWN_CRASH_FD");
+    if (!file || !at || !fd) GTEST_SKIP() << "runs only as the child of the kill test";
+    const int killAt = std::atoi(at);
+    engine::SqlitePreferencesOptions never;
+    never.flushIntervalSeconds = 1e9;
+    engine::SetPrefs(std::make_unique<ReportingPrefs>(engine::MakeSqlitePreferences(file, never), std::atoi(fd)));
+    DropCaches();
+    ReadOpeningBook();
+    driver.LoadScene(kRoot);
+    for (int frame = 0;; ++frame) {
+        if (frame % 12 == 0) engine::Prefs().Save();
+        if (frame == killAt) ::raise(SIGKILL);
+        auto* town = TownScene::Instance();
+        if (town && town->started() && frame % 6 == 0 && talk()->nextInteractable()) driver.Tap(Path("UI/Talk/TapScreen"));
+        driver.Step(1);
+    }
+}
+
 TEST_F(TownTest, KilledAtAnyFrameTheTownComesBackFromWhatWasFlushed) {
     const auto dir = std::filesystem::temp_directory_path() / ("slumride-town-crash-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     // Frames of the script: the first talk on the road, between its rows, its end, the ride after it.
     for (const int killAt : {25, 70, 140, 230, 330}) {
         SCOPED_TRACE("killed at frame " + std::to_string(killAt));
@@ -111,31 +137,39 @@ TEST_F(TownTest, KilledAtAnyFrameTheTownComesBackFromWhatWasFlushed) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            // A new program image: nothing of this process's threads or locks comes along.
             ::close(fds[0]);
-            engine::SqlitePreferencesOptions never;
-            never.flushIntervalSeconds = 1e9;
-            engine::SetPrefs(std::make_unique<ReportingPrefs>(engine::MakeSqlitePreferences(file, never), fds[1]));
-            DropCaches();
-            ReadOpeningBook();
-            driver.LoadScene(kRoot);
-            for (int frame = 0;; ++frame) {
-                if (frame % 12 == 0) engine::Prefs().Save();
-                if (frame == killAt) ::raise(SIGKILL);
-                auto* town = TownScene::Instance();
-                if (town && town->started() && frame % 6 == 0 && talk()->nextInteractable())
-                    driver.Tap(Path("UI/Talk/TapScreen"));
-                driver.Step(1);
-            }
+            ::setenv("SLUMRIDE_TOWN_CRASH_FILE", file.c_str(), 1);
+            ::setenv("SLUMRIDE_TOWN_CRASH_AT", std::to_string(killAt).c_str(), 1);
+            ::setenv("SLUMRIDE_TOWN_CRASH_FD", std::to_string(fds[1]).c_str(), 1);
+            ::execl(self.c_str(), self.c_str(), "--gtest_filter=TownTest.CrashChild", static_cast<char*>(nullptr));
+            ::_exit(127);
         }
         ::close(fds[1]);
-        const auto snapshots = ReadSnapshots(fds[0]);
+        // Read what the child reports until it is gone; a child that hangs is killed and fails the test.
+        std::string all;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (;;) {
+            pollfd p{fds[0], POLLIN, 0};
+            if (::poll(&p, 1, 200) > 0) {
+                char buf[4096];
+                const auto n = ::read(fds[0], buf, sizeof buf);
+                if (n <= 0) break;
+                all.append(buf, static_cast<std::size_t>(n));
+            }
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(child, SIGKILL);
+                ADD_FAILURE() << "the child did not reach its kill frame";
+                break;
+            }
+        }
         ::close(fds[0]);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child was killed, not finished";
+        const auto snapshots = ParseSnapshots(all);
         ASSERT_FALSE(snapshots.empty());
         const Snapshot& flushed = snapshots.back();
-
         // Started again: the store holds exactly the last flush.
         engine::SetPrefs(engine::MakeSqlitePreferences(file));
         auto back = Dump(engine::Prefs());
