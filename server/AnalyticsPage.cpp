@@ -25,24 +25,28 @@ std::string Num(std::int64_t n) {
     return std::to_string(n);
 }
 
-// Horizontal bars: one row per label, scaled to the largest.
-std::string HBars(const Bars& bars, const char* unit) {
+// Horizontal bars: one row per label, scaled to the largest. `viewWidth` matches the card's shown width
+// roughly, so texts come out at about the same size in wide and narrow cards.
+std::string HBars(const Bars& bars, const char* unit, int viewWidth = 460) {
     if (bars.empty()) return "<p class=\"empty\">No data yet.</p>";
     std::int64_t top = 1;
     for (auto& b : bars) top = std::max(top, b.second);
-    const int rowH = 30, labelW = 250, barW = 300, h = static_cast<int>(bars.size()) * rowH + 8;
-    std::string svg =
-        "<svg viewBox=\"0 0 620 " + Num(h) + "\" role=\"img\" preserveAspectRatio=\"xMinYMin meet\">";
+    const int rowH = 26, labelW = viewWidth * 36 / 100, barW = viewWidth * 44 / 100;
+    const int h = static_cast<int>(bars.size()) * rowH + 8;
+    std::string svg = "<svg viewBox=\"0 0 " + Num(viewWidth) + " " + Num(h) +
+                      "\" role=\"img\" preserveAspectRatio=\"xMinYMin meet\">";
     int y = 4;
     for (auto& [label, n] : bars) {
         const int w = std::max<int>(2, static_cast<int>(barW * n / top));
-        svg += "<text x=\"" + Num(labelW - 8) + "\" y=\"" + Num(y + 19) +
-               "\" text-anchor=\"end\" class=\"l\">" + HtmlEscape(Clip(label, 26)) + "<title>" +
+        svg += "<text x=\"" + Num(labelW - 8) + "\" y=\"" + Num(y + 17) +
+               "\" text-anchor=\"end\" class=\"l\">" + HtmlEscape(Clip(label, 18)) + "<title>" +
                HtmlEscape(label) + "</title></text>";
         svg += "<rect x=\"" + Num(labelW) + "\" y=\"" + Num(y + 4) + "\" width=\"" + Num(w) + "\" height=\"" +
-               Num(rowH - 10) + "\" rx=\"3\" class=\"b\"/>";
-        svg += "<text x=\"" + Num(labelW + w + 6) + "\" y=\"" + Num(y + 19) + "\" class=\"v\">" + Num(n) +
-               " " + unit + "</text>";
+               Num(rowH - 9) + "\" rx=\"3\" class=\"b\"/>";
+        std::string what = unit;
+        if (n == 1 && what.size() > 1 && what.back() == 's') what.pop_back();
+        svg += "<text x=\"" + Num(labelW + w + 6) + "\" y=\"" + Num(y + 17) + "\" class=\"v\">" + Num(n) +
+               " " + what + "</text>";
         y += rowH;
     }
     return svg + "</svg>";
@@ -54,10 +58,10 @@ std::string DayColumns(std::vector<DayCount> days) {
     if (days.size() > 30) days.erase(days.begin(), days.end() - 30);
     std::int64_t top = 1;
     for (auto& d : days) top = std::max(top, d.count);
-    const int n = static_cast<int>(days.size()), w = 620, plotH = 160, base = 190;
-    const int colW = std::min(60, (w - 20) / n);
-    std::string svg = "<svg viewBox=\"0 0 620 220\" role=\"img\" preserveAspectRatio=\"xMinYMin meet\">";
-    svg += "<line x1=\"10\" y1=\"" + Num(base) + "\" x2=\"610\" y2=\"" + Num(base) + "\" class=\"axis\"/>";
+    const int n = static_cast<int>(days.size()), w = 460, plotH = 120, base = 150;
+    const int colW = std::min(48, (w - 20) / n);
+    std::string svg = "<svg viewBox=\"0 0 460 172\" role=\"img\" preserveAspectRatio=\"xMinYMin meet\">";
+    svg += "<line x1=\"10\" y1=\"" + Num(base) + "\" x2=\"450\" y2=\"" + Num(base) + "\" class=\"axis\"/>";
     for (int i = 0; i < n; ++i) {
         const int hgt = std::max<int>(2, static_cast<int>(plotH * days[i].count / top));
         const int x = 10 + i * colW;
@@ -94,7 +98,7 @@ section{background:#fff;border-radius:10px;padding:12px 14px;box-shadow:0 1px 3p
 section.wide{grid-column:1/-1}
 h2{font-size:1.05em;margin:0 0 2px}.note{margin:0 0 8px;color:#6b6258;font-size:.85em}
 svg{width:100%;height:auto;display:block}
-svg .l{font-size:14px;fill:#2b2620}svg .v{font-size:13px;fill:#6b6258}svg .b{fill:#d9823b}
+svg .l{font-size:13px;fill:#2b2620}svg .v{font-size:12px;fill:#6b6258}svg .b{fill:#d9823b}
 svg .axis{stroke:#b8afa3}
 .empty{color:#8a8178;font-style:italic}
 .rows{overflow-x:auto}table{border-collapse:collapse;font-size:.8em;white-space:nowrap}
@@ -176,13 +180,13 @@ std::string RenderAnalyticsPage(Backend& db, const std::string& ssid) {
     html +=
         "<section class=\"wide\"><h2>Funnel</h2><p class=\"note\">Players who reached each step "
         "(FunnelStep)</p>" +
-        HBars(Users(funnel, "Step"), "players") + "</section>";
+        HBars(Users(funnel, "Step"), "players", 900) + "</section>";
     html += Section("Chapter ends", "Players who finished each chapter",
                     HBars(Users(chapters, "Chapter"), "players"));
     html += Section("Endings reached", "Players per ending", HBars(Users(scenarios, "Ending"), "players"));
     html += Section("Scenario ends", "Scenarios read to the end, per route", HBars(scenarioEnds, "ends"));
-    html +=
-        Section("Log-ins per day", "Log-in rows per day (UTC)", DayColumns(db.RowsPerDay(ssid, "ログイン")));
+    html += Section("Log-ins per day", "Log-in rows per day of the players' own clocks",
+                    DayColumns(db.RowsPerDay(ssid, "ログイン")));
     html += "<section class=\"wide\"><h2>Last rows</h2><p class=\"note\">The newest analytics rows</p>" +
             rows + "</section>";
     return html + "</main></body></html>";

@@ -3,6 +3,7 @@
 // look-ups, spreadsheet rows and analytics events. Every call is safe from many threads at once and is
 // durable when it returns; failures throw BackendError.
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -45,6 +46,29 @@ inline std::string RowEvent(const std::vector<std::string>& title, const std::ve
     return {};
 }
 
+// The day a row counts for: the date of its "タイムスタンプ" cell (the player's local time, yyyy/MM/dd...)
+// when it has one, else the UTC day it was stored.
+inline std::string RowDay(const std::vector<std::string>& title, const std::vector<std::string>& cells,
+                          std::int64_t micros) {
+    for (std::size_t i = 0; i < title.size() && i < cells.size(); ++i) {
+        const std::string& c = cells[i];
+        if (title[i] == "タイムスタンプ" && c.size() >= 10 && c[4] == '/' && c[7] == '/') {
+            std::string d = c.substr(0, 10);
+            d[4] = d[7] = '-';
+            bool digits = true;
+            for (std::size_t k : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u})
+                digits = digits && d[k] >= '0' && d[k] <= '9';
+            if (digits) return d;
+        }
+    }
+    const std::time_t t = static_cast<std::time_t>(micros / 1000000);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[16];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
+    return buf;
+}
+
 class Backend {
   public:
     virtual ~Backend() = default;
@@ -77,7 +101,7 @@ class Backend {
     virtual std::vector<SheetRow> Rows(const std::string& ssid, const std::string& sheet) = 0;
     // The last `count` rows of a whole spreadsheet, newest first, with their sheet name as cell 0.
     virtual std::vector<SheetRow> LastRows(const std::string& ssid, int count) = 0;
-    // Rows per UTC day whose event column holds `event`.
+    // Rows per day (see RowDay) whose event column holds `event`.
     virtual std::vector<DayCount> RowsPerDay(const std::string& ssid, const std::string& event) = 0;
 
     virtual void AddEvents(const std::vector<StoredEvent>& events) = 0;

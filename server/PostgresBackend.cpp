@@ -25,7 +25,7 @@ const char* kSchema =
     "CREATE TABLE IF NOT EXISTS failures(k TEXT PRIMARY KEY, win BIGINT NOT NULL, n BIGINT NOT NULL);"
     "CREATE TABLE IF NOT EXISTS sheet_rows(seq BIGSERIAL PRIMARY KEY, ssid TEXT NOT NULL, sheet TEXT NOT "
     "NULL,"
-    " micros BIGINT NOT NULL, event TEXT NOT NULL, cells TEXT NOT NULL);"
+    " micros BIGINT NOT NULL, event TEXT NOT NULL, day TEXT NOT NULL, cells TEXT NOT NULL);"
     "CREATE INDEX IF NOT EXISTS sheet_rows_by_sheet ON sheet_rows(ssid, sheet, seq);"
     "CREATE TABLE IF NOT EXISTS events(seq BIGSERIAL PRIMARY KEY, uid TEXT NOT NULL, name TEXT NOT NULL,"
     " param TEXT NOT NULL, value TEXT NOT NULL, micros BIGINT NOT NULL);"
@@ -161,8 +161,8 @@ class PostgresBackend final : public Backend {
             pg.Run("SELECT pg_advisory_xact_lock(hashtext($1 || '/' || $2))", {ssid, sheet});
             auto any =
                 pg.Run("SELECT 1 FROM sheet_rows WHERE ssid = $1 AND sheet = $2 LIMIT 1", {ssid, sheet});
-            if (PQntuples(any.get()) == 0 && !title.empty()) Insert(pg, ssid, sheet, micros, "", title);
-            Insert(pg, ssid, sheet, micros, RowEvent(title, cells), cells);
+            if (PQntuples(any.get()) == 0 && !title.empty()) Insert(pg, ssid, sheet, micros, "", "", title);
+            Insert(pg, ssid, sheet, micros, RowEvent(title, cells), RowDay(title, cells, micros), cells);
             return 0;
         });
     }
@@ -171,7 +171,7 @@ class PostgresBackend final : public Backend {
         Transaction([&](Pg& pg) {
             pg.Run("SELECT pg_advisory_xact_lock(hashtext($1 || '/' || $2))", {ssid, sheet});
             pg.Run("DELETE FROM sheet_rows WHERE ssid = $1 AND sheet = $2", {ssid, sheet});
-            for (auto& r : rows) Insert(pg, ssid, sheet, micros, "", r);
+            for (auto& r : rows) Insert(pg, ssid, sheet, micros, "", "", r);
             return 0;
         });
     }
@@ -236,9 +236,11 @@ class PostgresBackend final : public Backend {
 
   private:
     static void Insert(Pg& pg, const std::string& ssid, const std::string& sheet, std::int64_t micros,
-                       const std::string& event, const std::vector<std::string>& cells) {
-        pg.Run("INSERT INTO sheet_rows(ssid, sheet, micros, event, cells) VALUES($1, $2, $3, $4, $5)",
-               {ssid, sheet, std::to_string(micros), event, Json(cells).dump()});
+                       const std::string& event, const std::string& day,
+                       const std::vector<std::string>& cells) {
+        pg.Run(
+            "INSERT INTO sheet_rows(ssid, sheet, micros, event, day, cells) VALUES($1, $2, $3, $4, $5, $6)",
+            {ssid, sheet, std::to_string(micros), event, day, Json(cells).dump()});
     }
     static std::optional<CloudDocument> Load(Pg& pg, const char* sql, const std::string& collection,
                                              const std::string& id) {

@@ -1,12 +1,14 @@
-// SQLite: one file in WAL mode, a connection per worker thread for reads, writes one at a time (a process
-// lock in front of SQLite's own, so writers queue instead of spinning on busy). synchronous=FULL: a write
-// is on the disk before it is acknowledged, so neither kill -9 nor a power cut loses it.
+// SQLite: one file in WAL mode, pooled connections for reads, writes committed in groups by one writer at a
+// time (so writers queue instead of spinning on busy). synchronous=FULL: a write is on the disk before it is
+// acknowledged, so neither kill -9 nor a power cut loses it.
 #include <sqlite3.h>
 #include <nlohmann/json.hpp>
 
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <type_traits>
 
 #include "Backend.h"
@@ -27,7 +29,8 @@ const char* kSchema =
     "NULL)"
     " WITHOUT ROWID;"
     "CREATE TABLE IF NOT EXISTS sheet_rows(seq INTEGER PRIMARY KEY AUTOINCREMENT, ssid TEXT NOT NULL,"
-    " sheet TEXT NOT NULL, micros INTEGER NOT NULL, event TEXT NOT NULL, cells TEXT NOT NULL);"
+    " sheet TEXT NOT NULL, micros INTEGER NOT NULL, event TEXT NOT NULL, day TEXT NOT NULL, cells TEXT NOT "
+    "NULL);"
     "CREATE INDEX IF NOT EXISTS sheet_rows_by_sheet ON sheet_rows(ssid, sheet, seq);"
     "CREATE TABLE IF NOT EXISTS events(seq INTEGER PRIMARY KEY AUTOINCREMENT, uid TEXT NOT NULL,"
     " name TEXT NOT NULL, param TEXT NOT NULL, value TEXT NOT NULL, micros INTEGER NOT NULL);"
@@ -132,17 +135,21 @@ class SqliteBackend final : public Backend {
     }
     CloudDocument MergeDoc(const std::string& collection, const std::string& id, const CloudDocument& fields,
                            const std::vector<std::string>& replaced, engine::CloudTime now) override {
+        // The merge is worked out before the writer's turn from the stored text; in its turn the writer only
+        // checks that the text is still the same (another write to this document came between: merge again).
+        const std::optional<std::string> before = Read([&](sqlite3* db) { return Body(db, collection, id); });
+        CloudDocument doc = Parse(before, collection, id);
+        engine::CloudMerge(doc, fields, now, replaced);
+        const std::string text = engine::CloudDocumentToJson(doc).dump();
         return Write([&](sqlite3* db) {
-            CloudDocument doc = Load(db, collection, id).value_or(CloudDocument{});
-            engine::CloudMerge(doc, fields, now, replaced);
-            Stmt(db,
-                 "INSERT INTO docs(collection, id, body) VALUES(?1, ?2, ?3) "
-                 "ON CONFLICT(collection, id) DO UPDATE SET body = excluded.body")
-                .Bind(collection)
-                .Bind(id)
-                .Bind(engine::CloudDocumentToJson(doc).dump())
-                .Done();
-            return doc;
+            if (Body(db, collection, id) == before) {
+                Store(db, collection, id, text);
+                return doc;
+            }
+            CloudDocument again = Parse(Body(db, collection, id), collection, id);
+            engine::CloudMerge(again, fields, now, replaced);
+            Store(db, collection, id, engine::CloudDocumentToJson(again).dump());
+            return again;
         });
     }
     bool InsertDoc(const std::string& collection, const std::string& id, const CloudDocument& doc) override {
@@ -184,8 +191,8 @@ class SqliteBackend final : public Backend {
         Write([&](sqlite3* db) {
             Stmt any(db, "SELECT 1 FROM sheet_rows WHERE ssid = ?1 AND sheet = ?2 LIMIT 1");
             any.Bind(ssid).Bind(sheet);
-            if (!any.Row() && !title.empty()) Insert(db, ssid, sheet, micros, "", title);
-            Insert(db, ssid, sheet, micros, RowEvent(title, cells), cells);
+            if (!any.Row() && !title.empty()) Insert(db, ssid, sheet, micros, "", "", title);
+            Insert(db, ssid, sheet, micros, RowEvent(title, cells), RowDay(title, cells, micros), cells);
             return 0;
         });
     }
@@ -193,7 +200,7 @@ class SqliteBackend final : public Backend {
                       const std::vector<std::vector<std::string>>& rows, std::int64_t micros) override {
         Write([&](sqlite3* db) {
             Stmt(db, "DELETE FROM sheet_rows WHERE ssid = ?1 AND sheet = ?2").Bind(ssid).Bind(sheet).Done();
-            for (auto& r : rows) Insert(db, ssid, sheet, micros, "", r);
+            for (auto& r : rows) Insert(db, ssid, sheet, micros, "", "", r);
             return 0;
         });
     }
@@ -225,8 +232,8 @@ class SqliteBackend final : public Backend {
         return Read([&](sqlite3* db) {
             std::vector<DayCount> out;
             Stmt s(db,
-                   "SELECT date(micros / 1000000, 'unixepoch') AS d, count(*) FROM sheet_rows "
-                   "WHERE ssid = ?1 AND event = ?2 GROUP BY d ORDER BY d");
+                   "SELECT day, count(*) FROM sheet_rows WHERE ssid = ?1 AND event = ?2 GROUP BY day ORDER "
+                   "BY day");
             s.Bind(ssid).Bind(event);
             while (s.Row()) out.push_back({s.Text(0), s.Int(1)});
             return out;
@@ -260,25 +267,49 @@ class SqliteBackend final : public Backend {
 
   private:
     static void Insert(sqlite3* db, const std::string& ssid, const std::string& sheet, std::int64_t micros,
-                       const std::string& event, const std::vector<std::string>& cells) {
-        Stmt(db, "INSERT INTO sheet_rows(ssid, sheet, micros, event, cells) VALUES(?1, ?2, ?3, ?4, ?5)")
+                       const std::string& event, const std::string& day,
+                       const std::vector<std::string>& cells) {
+        Stmt(db,
+             "INSERT INTO sheet_rows(ssid, sheet, micros, event, day, cells) VALUES(?1, ?2, ?3, ?4, ?5, ?6)")
             .Bind(ssid)
             .Bind(sheet)
             .Bind(micros)
             .Bind(event)
+            .Bind(day)
             .Bind(CellsJson(cells))
             .Done();
     }
-    static std::optional<CloudDocument> Load(sqlite3* db, const std::string& collection,
-                                             const std::string& id) {
+    static std::optional<std::string> Body(sqlite3* db, const std::string& collection,
+                                           const std::string& id) {
         Stmt s(db, "SELECT body FROM docs WHERE collection = ?1 AND id = ?2");
         s.Bind(collection).Bind(id);
         if (!s.Row()) return std::nullopt;
+        return s.Text(0);
+    }
+    static CloudDocument Parse(const std::optional<std::string>& body, const std::string& collection,
+                               const std::string& id) {
+        if (!body) return {};
         try {
-            return engine::CloudDocumentFromJson(Json::parse(s.Text(0)));
+            return engine::CloudDocumentFromJson(Json::parse(*body));
         } catch (const std::exception& e) {
             throw BackendError("document " + collection + "/" + id + " cannot be read: " + e.what());
         }
+    }
+    static std::optional<CloudDocument> Load(sqlite3* db, const std::string& collection,
+                                             const std::string& id) {
+        auto body = Body(db, collection, id);
+        if (!body) return std::nullopt;
+        return Parse(body, collection, id);
+    }
+    static void Store(sqlite3* db, const std::string& collection, const std::string& id,
+                      const std::string& text) {
+        Stmt(db,
+             "INSERT INTO docs(collection, id, body) VALUES(?1, ?2, ?3) "
+             "ON CONFLICT(collection, id) DO UPDATE SET body = excluded.body")
+            .Bind(collection)
+            .Bind(id)
+            .Bind(text)
+            .Done();
     }
 
     std::unique_ptr<Conn> Open() {
@@ -318,24 +349,73 @@ class SqliteBackend final : public Backend {
         } back{this, c};
         return f(c->db);
     }
+    // Group commit: writers queue their work; whoever finds no commit running takes every queued job into
+    // one transaction (each in its own savepoint, so one job's failure leaves the others), commits once and
+    // wakes them. One disk flush then acknowledges many writes.
+    struct Job {
+        std::function<void(sqlite3*)> run;
+        std::exception_ptr error;
+        bool done = false;
+    };
     template <typename F>
     std::invoke_result_t<F&, sqlite3*> Write(F f) {
-        std::lock_guard writer(_writeMutex);
-        return Read([&](sqlite3* db) {
-            Exec(db, "BEGIN IMMEDIATE");
+        using R = std::invoke_result_t<F&, sqlite3*>;
+        std::optional<R> result;
+        Job job{[&](sqlite3* db) { result.emplace(f(db)); }};
+        std::unique_lock lock(_queueMutex);
+        _queue.push_back(&job);
+        while (!job.done) {
+            if (_committing) {
+                _committed.wait(lock);
+                continue;
+            }
+            _committing = true;
+            std::vector<Job*> batch;
+            batch.swap(_queue);
+            lock.unlock();
+            RunBatch(batch);
+            lock.lock();
+            for (Job* j : batch) j->done = true;
+            _committing = false;
+            _committed.notify_all();
+        }
+        if (job.error) std::rethrow_exception(job.error);
+        return std::move(*result);
+    }
+    void RunBatch(const std::vector<Job*>& batch) {
+        Read([&](sqlite3* db) {
             try {
-                auto r = f(db);
+                Exec(db, "BEGIN IMMEDIATE");
+            } catch (...) {
+                for (Job* j : batch) j->error = std::current_exception();
+                return 0;
+            }
+            for (Job* j : batch) {
+                try {
+                    Exec(db, "SAVEPOINT job");
+                    j->run(db);
+                    Exec(db, "RELEASE job");
+                } catch (...) {
+                    j->error = std::current_exception();
+                    sqlite3_exec(db, "ROLLBACK TO job; RELEASE job", nullptr, nullptr, nullptr);
+                }
+            }
+            try {
                 Exec(db, "COMMIT");
-                return r;
             } catch (...) {
                 sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-                throw;
+                for (Job* j : batch)
+                    if (!j->error) j->error = std::current_exception();
             }
+            return 0;
         });
     }
 
     std::string _file;
-    std::mutex _poolMutex, _writeMutex;
+    std::mutex _poolMutex, _queueMutex;
+    std::condition_variable _committed;
+    bool _committing = false;
+    std::vector<Job*> _queue;
     std::vector<std::unique_ptr<Conn>> _pool;
 };
 

@@ -99,6 +99,7 @@ int main(int argc, char** argv) {
     http.new_task_queue = [threads] {
         return new httplib::ThreadPool(static_cast<std::size_t>(std::max(threads, 8)));
     };
+    http.set_tcp_nodelay(true);  // answers go out at once, not after the peer's delayed ack
     http.set_read_timeout(10, 0);
     http.set_write_timeout(10, 0);
     // An idle keep-alive connection holds its worker, so it is let go soon.
