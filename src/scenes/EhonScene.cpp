@@ -85,6 +85,8 @@ void EhonScene::OnDisable() {
 }
 
 bool EhonScene::ShowMemory(std::string part) {
+    // The object may not have woken yet: where it sits decides.
+    _isMemory = InTitle(gameObject());
     if (!_isMemory) return false;
     _memoryPart = part;
     ScenarioData::ehonPart = std::move(part);
