@@ -532,7 +532,7 @@ TEST_F(StoryWalk, EveryEndingTheAfterStoryAndTheWholeEncyclopaediaCanBeReached) 
     Errands();
     w.Visit(店舗::音楽屋);
     w.Leave();
-    w.EarnTo(50000);
+    w.EarnTo(20000);
     ASSERT_TRUE(w.Read("3章A-3")) << Joined(w.read);
     w.Visit(店舗::なんでも屋);
     w.SellAll();
@@ -546,7 +546,7 @@ TEST_F(StoryWalk, EveryEndingTheAfterStoryAndTheWholeEncyclopaediaCanBeReached) 
     w.Visit(店舗::なんでも屋);
     ASSERT_TRUE(w.Read("3章B-2"));
     w.Leave();
-    w.EarnTo(500000);
+    w.EarnTo(330000);
     ASSERT_TRUE(w.Read("3章B-3"));
     Errands();
     w.Visit(店舗::なんでも屋);
@@ -561,6 +561,7 @@ TEST_F(StoryWalk, EveryEndingTheAfterStoryAndTheWholeEncyclopaediaCanBeReached) 
     w.Visit(店舗::なんでも屋);
     ASSERT_TRUE(w.Read("3章C-3"));
     w.Leave();
+    w.EarnTo(275000);
     ASSERT_TRUE(w.Read("3章C-4")) << Joined(w.read);
     Errands();
     for (const char* route : {"FL", "MS", "AL", "BK", "CF", "KL"}) {
@@ -658,6 +659,7 @@ TEST_F(StoryWalk, ARewriteFromTheGrownBoysChapterEndsWithHalfFinishedGoodbyes) {
     w.Visit(店舗::なんでも屋);
     ASSERT_TRUE(w.Read("3章C-3"));
     w.Leave();
+    w.EarnTo(275000);
     ASSERT_TRUE(w.Read("3章C-4")) << Joined(w.read);
     w.Visit(店舗::なんでも屋);
     w.Buy("通行証A");

@@ -127,6 +127,7 @@ StorySearch::Prefs StorySearch::Snapshot() {
 bool StorySearch::TryErrand(const Prefs& from, const std::string& target) {
     Restore(from);
     ++_errands;
+    _player.ClearClock();
     return _player.Errand(target);
 }
 
@@ -180,8 +181,11 @@ void StorySearch::Explore(int players, unsigned seed) {
             for (const auto& t : targets) {
                 if (!TryErrand(here, t)) continue;
                 const std::string via = Via(t, _player.Moves());
+                const auto time = _player.Time();
                 _player.TakeRead();
+                const size_t before = _nodes.size();
                 const int to = Add(at, via);
+                if (_nodes.size() > before) _nodes[static_cast<size_t>(to)].time = time;
                 if (to == at) continue;
                 walk.push_back(to);
                 states.push_back(Snapshot());
@@ -196,6 +200,7 @@ void StorySearch::Explore(int players, unsigned seed) {
         }
         if (!_nodes[static_cast<size_t>(walk.back())].deadEnd)
             for (int n : walk) _nodes[static_cast<size_t>(n)].proven = true;
+        if (p == 0) _firstEnd = walk.back();
         CheckHints(walk, states);
     }
 }
@@ -249,6 +254,20 @@ std::string StorySearch::Explain(int node) {
         _player.TakeRead();
     }
     return out;
+}
+
+StoryPlayer::Clock StorySearch::TimeTo(int node) const {
+    StoryPlayer::Clock sum;
+    for (int at = node; at > 0; at = _nodes[static_cast<size_t>(at)].parent) {
+        const auto& t = _nodes[static_cast<size_t>(at)].time;
+        for (const auto& [c, m] : t.rideMinutes) sum.rideMinutes[c] += m;
+        for (const auto& [c, m] : t.tradeMinutes) sum.tradeMinutes[c] += m;
+        for (const auto& [c, m] : t.rate) sum.rate.try_emplace(c, m);  // walking back: the last rate wins
+        for (const auto& [c, n] : t.rides) sum.rides[c] += n;
+        for (const auto& [c, d] : t.earned) sum.earned[c] += d;
+        for (const auto& [c, n] : t.scenes) sum.scenes[c] += n;
+    }
+    return sum;
 }
 
 std::vector<int> StorySearch::DeadEnds() const {

@@ -26,6 +26,7 @@ public:
         std::string chapter;
         bool proven = false;    // some way from here reaches the end of the story
         bool deadEnd = false;   // no errand can be done here, and the story has not ended
+        StoryPlayer::Clock time;  // what the errand that first reached it took
     };
     struct Hint {
         int node;
@@ -44,6 +45,9 @@ public:
     std::string Explain(int node);
     int Deepest() const;
     int Errands() const { return _errands; }
+    // The first player's way to the end, and the play time it took, by chapter.
+    int FirstEnd() const { return _firstEnd; }
+    StoryPlayer::Clock TimeTo(int node) const;
 
 private:
     int Add(int parent, const std::string& via);
@@ -60,4 +64,5 @@ private:
     std::map<std::tuple<std::string, std::string>, bool> _hintChecked;
     StoryPlayer _player;
     int _errands = 0;
+    int _firstEnd = -1;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <iostream>
 #include <set>
 
@@ -71,4 +72,27 @@ TEST_F(ShippedStory, HintsAreShownOnlyOnceTheyCanBeActedOn) {
     for (const auto& h : search.UndoableHints())
         report += "\n  " + h.chapter + " " + h.shop + " " + h.hint + " (" + h.id + ") shown after:" + Path(h.node);
     EXPECT_TRUE(search.UndoableHints().empty()) << report;
+}
+
+// Not a check: the play time of the first player's way, by chapter, for docs/economy.md. Rides are real
+// minutes at the road's speed; the cans picked up on them count towards the money asked; what is still
+// missing is earned at the chapter's rate (cans, a restock every round, a fever an hour); the skip drone
+// carries one ride in every thirty minutes.
+TEST_F(ShippedStory, PlayTimeByChapter) {
+    const auto t = search.TimeTo(search.FirstEnd());
+    std::printf("%-8s %6s %5s %8s %9s %11s %8s %9s %9s\n", "chapter", "scenes", "rides", "ride min", "trade min",
+                "Deru asked", "Deru/min", "grind min", "total min");
+    double total = 0;
+    for (const char* c : {"一章", "二章", "三章A", "三章B", "三章C", "エンドC章"}) {
+        const auto get = [&](const auto& m) { auto it = m.find(c); return it == m.end() ? 0.0 : double(it->second); };
+        const double ride = get(t.rideMinutes), trade = get(t.tradeMinutes), asked = get(t.earned);
+        const double rate = get(t.rate), rides = get(t.rides);
+        const double grind = rate > 0 ? std::max(0.0, asked - StoryPlayer::kCansPerMinute * ride) / rate : 0.0;
+        const double base = ride + trade + grind;
+        const double skipped = rides > 0 ? std::min(rides, std::floor(base / 30)) * ride / rides : 0.0;
+        total += base - skipped;
+        std::printf("%-8s %6.0f %5.0f %8.0f %9.0f %11.0f %8.0f %9.0f %9.0f\n", c, get(t.scenes), rides, ride - skipped,
+                    trade, asked, rate, grind, base - skipped);
+    }
+    std::printf("whole story: %.0f minutes\n", total);
 }

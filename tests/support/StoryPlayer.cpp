@@ -1,6 +1,7 @@
 #include "support/StoryPlayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "masterdata/BrinwickGss.h"
@@ -257,6 +258,13 @@ bool StoryPlayer::Do(const Action& a) {
                 break;
             }
             const float start = MapState::IsMoving() ? MapState::現在地点() : MoveState::Address(MapState::目的地());
+            {
+                const float loop = MoveState::TotalDistance();
+                const float d = std::abs(MoveState::Address(a.place) - std::fmod(start, loop));
+                const std::string chapter(ToName(ScenarioData::chapter()));
+                _clock.rideMinutes[chapter] += std::min(d, loop - d) / MoveState::speed();
+                _clock.rides[chapter]++;
+            }
             if (!MapState::IsMoving()) MapState::SetLast(MapState::目的地());
             MapState::GoShop(a.place, start);
             Drop();
@@ -278,12 +286,28 @@ bool StoryPlayer::Do(const Action& a) {
             break;
         case K::Earn:
             if (!GameState::機能有効("空き缶") || PlayerData::Deru() >= a.amount) return false;
+            {
+                const std::string chapter(ToName(ScenarioData::chapter()));
+                _clock.earned[chapter] += a.amount - PlayerData::Deru();
+                _clock.rate[chapter] = EarnPerMinute();
+            }
             PlayerData::SetDeru(a.amount);
             Drop();
             Road();
             break;
-        case K::Trade:
+        case K::Trade: {
+            // Rounds of buying the shop's goods (and selling them on) until its sales reach the amount.
+            int bag = 0;
+            auto rows = BuyRules::Rows(a.place);
+            std::vector<int> prices;
+            for (const auto& item : rows) prices.push_back(BuyRules::Price(item));
+            std::sort(prices.rbegin(), prices.rend());
+            for (size_t i = 0; i < prices.size() && i < 8; ++i) bag += prices[i];
+            const int needed = a.amount - ShopData::GetSales(a.place);
+            if (bag > 0 && needed > 0)
+                _clock.tradeMinutes[std::string(ToName(ScenarioData::chapter()))] += kRoundMinutes * std::ceil(double(needed) / bag);
             ShopData::SetSales(std::string(ToName(a.place)), a.amount);
+        }
             Drop();
             Play("条件達成時");
             break;
@@ -483,6 +507,37 @@ std::optional<std::string> StoryPlayer::Dug() {
     return item;
 }
 
+int StoryPlayer::RestockProfit() {
+    int best = 0;
+    for (店舗 shop : {店舗::花屋, 店舗::音楽屋, 店舗::なんでも屋, 店舗::本屋, 店舗::カフェ}) {
+        std::vector<int> profits;
+        for (const auto& item : BuyRules::Rows(shop)) {
+            if (!ItemData::InItemBox(item)) continue;
+            int sale = 0;
+            for (店舗 buyer : {店舗::花屋, 店舗::音楽屋, 店舗::なんでも屋, 店舗::本屋, 店舗::カフェ})
+                if (buyer != shop) sale = std::max(sale, ItemData::Price(item, buyer));
+            if (sale > BuyRules::Price(item)) profits.push_back(sale - BuyRules::Price(item));
+        }
+        std::sort(profits.rbegin(), profits.rend());
+        int sum = 0;
+        for (size_t i = 0; i < profits.size() && i < static_cast<size_t>(ItemData::Has::Max); ++i) sum += profits[i];
+        best = std::max(best, sum);
+    }
+    return best;
+}
+
+double StoryPlayer::EarnPerMinute() {
+    const 章 chapter = ScenarioData::chapter();
+    // The fever drone comes once an hour from chapter two on; its payout is tripled by the bonus from then
+    // on, and doubled or tripled again in the later passes.
+    double fever = 0;
+    if (chapter != 章::一章) {
+        const double bonus = chapter == 章::三章B ? 2 : (chapter == 章::三章C || chapter == 章::エンドC章) ? 3 : 1;
+        fever = 3 * bonus * kFeverPayout / 60;
+    }
+    return kCansPerMinute + RestockProfit() / kRoundMinutes + fever;
+}
+
 std::vector<std::string> StoryPlayer::TakeRead() { return std::exchange(_read, {}); }
 
 // --- the town's moments, as the town plays them --------------------------------------------------------
@@ -524,6 +579,7 @@ std::string StoryPlayer::Play(std::string_view timing, std::optional<std::string
     RunRows(SlumText::SkitWithoutOneLine(*sheet).value_or(Rows{}));
     const auto post = ScenarioData::PostAction();
     const auto additional = ScenarioData::additionalScenario;
+    _clock.scenes[std::string(ToName(ScenarioData::chapter()))]++;
     ScenarioData::EndReading();
     _read.push_back(id);
     if (additional) _read.push_back(*additional);

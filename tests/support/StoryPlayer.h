@@ -2,6 +2,7 @@
 // A player of the shipped story at the rules' level: the town's moments (arrivals, leaving, rides, the
 // picture books) are played as the town plays them, and every choice goes through the rules the town's
 // screens judge by (story/*Rules.h). No screen is built; the records and the master data are real.
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,22 @@ public:
     // what it asks for, ride to its place and do what its trigger asks for, every move through the
     // rules. True when the scenario was read; false when the rules stopped the errand.
     bool Errand(const std::string& id);
+    // What the moves took, by chapter, as the economy reckons it: rides at the road's speed, the money
+    // the story asked to be earned, sales raised by rounds of trading. Cleared by ClearClock().
+    struct Clock {
+        std::map<std::string, double> rideMinutes, tradeMinutes, rate;  // rate: EarnPerMinute when earning
+        std::map<std::string, int> earned, scenes, rides;
+    };
+    const Clock& Time() const { return _clock; }
+    void ClearClock() { _clock = {}; }
+    // The best profit of one bagful bought at one shop and sold where each item pays most, now.
+    static int RestockProfit();
+    // Deru a minute of play earns now: cans on the road, a restock every kRoundMinutes, a fever an hour.
+    static double EarnPerMinute();
+    static constexpr double kRoundMinutes = 20;
+    static constexpr double kCansPerMinute = 200;  // one can each two seconds, two in three tapped, 10 Deru
+    static constexpr double kFeverPayout = 5264;   // half the drops tapped: 2,350 Deru at a 124 % combo
+
     // The moves of the last errand, for reports.
     const std::vector<std::string>& Moves() const { return _moves; }
 
@@ -80,4 +97,5 @@ private:
 
     std::vector<std::string> _read;
     std::vector<std::string> _moves;
+    Clock _clock;
 };
