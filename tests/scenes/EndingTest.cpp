@@ -4,6 +4,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/anim/Animation.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
 #include "scenes/EndingPartEhon.h"
 #include "scenes/EndingScreen.h"
@@ -164,4 +165,31 @@ TEST_F(ScenesTest, AnUndefinedViewTransitionIsRefused) {
     engine::SetLogSink(std::move(old));
     EXPECT_EQ(errors, std::vector<std::string>{"Transition from:回想選択 to:KOLIBE本 undefined."});
     EXPECT_EQ(TitleScene::Instance()->animator()->currentState(), "Idle");
+}
+
+// The bookmark opens the memories view: taps on the title are held back until the animation has ended,
+// then the book menu is told it is shown; "TitleButton" plays the way back.
+TEST_F(ScenesTest, TheBookmarkOpensTheMemoriesViewWithTapsHeldUntilItHasOpened) {
+    AtStory({"エンドC章-END"});
+    GameState::Setクリア済み(true);
+    GameState::Setレビュー済み(true);
+    driver.LoadScene("タイトル");
+    ASSERT_TRUE(driver.StepUntil([] { return Active("タイトル/しおり"); }, 6));
+    driver.Advance(1);
+    struct Shown : engine::ComponentT<Shown> {
+        int count = 0;
+        void OnMessage(std::string_view m, const engine::MessageArg&) override { count += m == "OnShown"; }
+    };
+    auto* menu = engine::HeadlessDriver::Find("タイトル/BookMenu")->AddComponent<Shown>();
+    auto* title = TitleScene::Instance();
+    ASSERT_TRUE(driver.Tap("タイトル/しおり"));
+    EXPECT_FALSE(title->canvas()->blocksRaycasts) << "a second tap cannot start it again";
+    EXPECT_EQ(menu->count, 0);
+    ASSERT_TRUE(driver.StepUntil([title] { return title->canvas()->blocksRaycasts; }, 3));
+    EXPECT_EQ(menu->count, 1);
+    EXPECT_TRUE(Active("タイトル/BookMenu"));
+    EXPECT_EQ(title->animator()->currentState(), "回想選択NL");
+    ASSERT_TRUE(driver.Tap("タイトル/BookMenu/TitleButton"));
+    ASSERT_TRUE(driver.StepUntil([title] { return title->animator()->normalizedTime() <= 0; }, 3));
+    EXPECT_EQ(menu->count, 1) << "going back tells the menu nothing";
 }
