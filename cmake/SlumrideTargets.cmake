@@ -7,6 +7,12 @@ function(slumride_our_code target)
   if(SLUMRIDE_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    # With Clang the same objects carry libFuzzer's coverage counters, so the fuzz targets built from
+    # this build are guided by the code they reach. Clang 14 cannot emit the `function` check beside
+    # coverage in coroutines ("Cannot represent a difference across sections"); GCC has no such check.
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link -fno-sanitize=function)
+    endif()
   endif()
 endfunction()
 
