@@ -442,8 +442,10 @@ engine::Task TalkSet::WaitTalking(std::string timing, std::optional<std::string>
         if (hasRows && _uiChanger) co_await _uiChanger->WaitOverlay(result, *item);
         const int before = PlayerData::Deru();
         // Checked again at the commit: a talk that ends twice, or late, never buys what cannot be
-        // bought now or sells what has left the bag.
-        const bool still = purchase ? !BuyRules::Judge(*item, BuyRules::Price(*item)) : ItemData::Has::Get(*item);
+        // bought now (an item already in the bag included: its row is sold out) or sells what has
+        // left the bag.
+        const bool still = purchase ? BuyRules::RowTappable(*item) && !BuyRules::Judge(*item, BuyRules::Price(*item))
+                                    : ItemData::Has::Get(*item);
         if (still) ItemData::Transaction(purchase, *item);
         else engine::LogWarning("TalkSet: the trade of " + *item + " is no longer possible and was not made");
         if (ScenarioData::HasNextScenario("条件達成時")) {
