@@ -1,14 +1,13 @@
-// A trade is all or nothing on disk: a child process plays buying and selling through the town's
-// controller and talks with the game's SQLite store, and is killed with SIGKILL at random moments; after
-// each kill the store holds the money, bag and shop sales of a whole number of finished trades.
+// A trade is all or nothing on disk: a child process of this program plays buying and selling through
+// the town's controller and talks with the game's SQLite store, and is killed with SIGKILL at random
+// moments; after each kill the store holds the money, bag and shop sales of a whole number of trades.
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/mman.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -46,10 +45,6 @@ constexpr 店舗 kSeller = 店舗::花屋;
 constexpr 店舗 kBuyer = 店舗::音楽屋;
 constexpr int kStart = 100000;
 
-struct Shared {
-    std::atomic<int> trades;  // finished talks in this life
-};
-
 void DropCaches() {
     ScenarioData::Reset();
     GameState::Reset();
@@ -73,7 +68,7 @@ void ReadTalk(engine::HeadlessDriver& driver) {
     }
 }
 
-[[noreturn]] void ChildLoop(const std::filesystem::path& file, Shared* shared) {
+void ChildLoop(const std::filesystem::path& file, int reportFd) {
     engine::HeadlessDriver::Options o;
     o.memoryPreferences = false;
     engine::HeadlessDriver driver(o);
@@ -99,10 +94,23 @@ void ReadTalk(engine::HeadlessDriver& driver) {
             town->OnSold(kItem);
         }
         ReadTalk(driver);
-        shared->trades.fetch_add(1);
+        const char done = 't';
+        if (::write(reportFd, &done, 1) != 1) break;
     }
-    _exit(0);
 }
+
+}  // namespace
+
+// The trading game, run in a fresh process of this test program by the test below, until it is killed.
+TEST(TradeKillTest, TradingChild) {
+    const char* file = std::getenv("SLUMRIDE_TRADE_FILE");
+    const char* fd = std::getenv("SLUMRIDE_TRADE_FD");
+    if (!file || !fd) GTEST_SKIP() << "runs only as the child of the kill test";
+    if (auto err = SlumUtil::Load()) FAIL() << err->Text();
+    ChildLoop(file, std::atoi(fd));
+}
+
+namespace {
 
 TEST(TradeKillTest, KilledAnywhereInATradeTheStoreHoldsWholeTradesOnly) {
     if (auto err = SlumUtil::Load()) FAIL() << err->Text();
@@ -121,25 +129,46 @@ TEST(TradeKillTest, KilledAnywhereInATradeTheStoreHoldsWholeTradesOnly) {
     ASSERT_GT(p, 0);
     ASSERT_GT(q, 0);
 
-    void* mem = mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(mem, MAP_FAILED);
-    auto* shared = new (mem) Shared{};
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     std::mt19937 rng(4242);
-    std::uniform_int_distribution<int> wait(50, 400);
+    std::uniform_int_distribution<int> wait(30, 300);
     int seen = 0;
     for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        shared->trades.store(0);
-        pid_t child = fork();
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
         ASSERT_GE(child, 0);
-        if (child == 0) ChildLoop(file, shared);
-        // Once it trades, kill it a random while later: inside a talk, between the commit and its flush, anywhere.
-        for (int i = 0; i < 8000 && shared->trades.load() < 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (child == 0) {
+            // A new program image: nothing of this process's threads or locks comes along.
+            ::close(fds[0]);
+            ::setenv("SLUMRIDE_TRADE_FILE", file.c_str(), 1);
+            ::setenv("SLUMRIDE_TRADE_FD", std::to_string(fds[1]).c_str(), 1);
+            ::execl(self.c_str(), self.c_str(), "--gtest_filter=TradeKillTest.TradingChild", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        // Once it has traded, kill it a random while later: inside a talk, between a commit and its
+        // flush, anywhere.
+        int trades = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (trades < 1 && std::chrono::steady_clock::now() < deadline) {
+            pollfd p{fds[0], POLLIN, 0};
+            if (::poll(&p, 1, 100) > 0) {
+                char buf[256];
+                const auto n = ::read(fds[0], buf, sizeof buf);
+                if (n <= 0) break;
+                trades += static_cast<int>(n);
+            }
+        }
+        ASSERT_GE(trades, 1) << "the child traded";
         std::this_thread::sleep_for(std::chrono::milliseconds(wait(rng)));
-        ASSERT_EQ(kill(child, SIGKILL), 0);
+        ASSERT_EQ(::kill(child, SIGKILL), 0);
+        ::close(fds[0]);
         int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "killed, not finished";
 
         engine::SetPrefs(engine::MakeSqlitePreferences(file));
         DropCaches();
@@ -155,7 +184,6 @@ TEST(TradeKillTest, KilledAnywhereInATradeTheStoreHoldsWholeTradesOnly) {
         seen = bought + sold;
     }
     EXPECT_GT(seen, 0) << "trades were made and kept";
-    munmap(mem, sizeof(Shared));
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 }
