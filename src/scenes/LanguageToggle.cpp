@@ -7,8 +7,12 @@
 void LanguageToggle::Awake() {
     _toggle = GetComponent<engine::ui::Toggle>();
     if (!_toggle) return;
-    _toggle->SetIsOnWithoutNotify(BrinwickSettings::言語() == gameObject().name());
     _handler = _toggle->onValueChanged.Add([this](bool on) { OnValueChanged(on); });
+}
+
+void LanguageToggle::Start() {
+    // After the toggle and its group have settled: on exactly for the language that is set.
+    if (_toggle) _toggle->SetIsOnWithoutNotify(BrinwickSettings::言語() == gameObject().name());
 }
 
 void LanguageToggle::OnDestroy() {

@@ -16,6 +16,7 @@ class LanguageToggle : public engine::ComponentT<LanguageToggle> {
     LanguageToggle(const LanguageToggle& o) : ComponentT(o) {}
 
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
     void OnValueChanged(bool on);
     std::string_view TypeName() const override { return "LanguageToggle"; }

@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "platform/anim/Animation.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "scenes/EndingPartEhon.h"
 #include "scenes/EndingScreen.h"
@@ -192,4 +193,19 @@ TEST_F(ScenesTest, TheBookmarkOpensTheMemoriesViewWithTapsHeldUntilItHasOpened) 
     ASSERT_TRUE(driver.Tap("タイトル/BookMenu/TitleButton"));
     ASSERT_TRUE(driver.StepUntil([title] { return title->animator()->normalizedTime() <= 0; }, 3));
     EXPECT_EQ(menu->count, 1) << "going back tells the menu nothing";
+}
+
+// The language panel's toggles set the language named by their object.
+TEST_F(ScenesTest, TheLanguageTogglesSetTheLanguageTheyAreNamedAfter) {
+    driver.LoadScene("タイトル");
+    auto* start = Find<StartScreen>("タイトル/StartScreen");
+    ASSERT_TRUE(StepUntilLoaded([start] { return start->ready(); }));
+    ASSERT_TRUE(driver.Tap("タイトル/StartScreen/Buttons/言語設定"));
+    driver.Advance(0.6);
+    ASSERT_TRUE(Active("タイトル/StartScreen/LanguageSettings"));
+    auto* japanese = Find<engine::ui::Toggle>("タイトル/StartScreen/LanguageSettings/Panel/日本語");
+    EXPECT_TRUE(japanese->isOn());
+    ASSERT_TRUE(driver.Tap("タイトル/StartScreen/LanguageSettings/Panel/英語"));
+    EXPECT_EQ(BrinwickSettings::言語(), "英語");
+    EXPECT_FALSE(japanese->isOn()) << "one language at a time";
 }
