@@ -113,6 +113,11 @@ TEST_F(TownTest, EachDestinationRefusalIsTold) {
                  ItemData::Has::Set(items[i], true);
          },
          "UI/Main/BottomFrame/Slot/BottomMenu/ScavengeMenu/スカベンジボタン"},
+        {"scavenging a mountain with nothing left", {"3章A-1"}, 店舗::ゴミ山, true, [] {
+             ScavengeState::SetNextResetTime();
+             ScavengeState::SetStock(0);
+         },
+         "UI/Main/BottomFrame/Slot/BottomMenu/ScavengeMenu/スカベンジボタン"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
