@@ -19,7 +19,17 @@ using engine::GameObject;
 
 namespace {
 constexpr std::string_view kThumbnail = "Thumbnail_";
-}
+
+// Sits on the title's ending, which is not below the book, and hands its end to the book.
+class EndingRelay : public engine::ComponentT<EndingRelay> {
+  public:
+    KolibeBook* book = nullptr;
+    engine::Weak life;
+    void OnMessage(std::string_view message, const engine::MessageArg&) override {
+        if (message == "OnShownFinInEnding" && book && life.Alive()) book->OnShownFinInEnding();
+    }
+};
+}  // namespace
 
 void KolibeBook::Register() {
     engine::RegisterComponent<KolibeBook>("KolibeBook")
@@ -33,7 +43,8 @@ void KolibeBook::Register() {
         .Field("_bookPart", &KolibeBook::_bookPart)
         .Field("_ehonPart", &KolibeBook::_ehonPart)
         .Field("_endingC", &KolibeBook::_endingC)
-        .Field("_ehonShadow", &KolibeBook::_ehonShadow);
+        .Field("_ehonShadow", &KolibeBook::_ehonShadow)
+        .Field("_ending", &KolibeBook::_ending);
 }
 
 std::string KolibeBook::TofullNum(int n) {
@@ -106,6 +117,13 @@ engine::Task KolibeBook::ShowContents(UIView* contents) {
     // awake to its memory mode, and showing it wakes it up.
     auto* ehon = dynamic_cast<EhonScene*>(contents);
     if (!(ehon && ScenarioData::ehonPart && ehon->ShowMemory(*ScenarioData::ehonPart))) contents->Show(0.5f);
+    if (contents == _endingC && _ending) {
+        auto* relay = _ending->GetComponent<EndingRelay>();
+        if (!relay) relay = _ending->AddComponent<EndingRelay>();
+        relay->book = this;
+        relay->life = weak();
+        _ending->SetActive(true);
+    }
     GameObject* shown = &contents->gameObject();
     co_await engine::NextFrame{};
     co_await engine::WaitWhile{[shown] { return shown->activeSelf(); }};
@@ -118,6 +136,7 @@ engine::Task KolibeBook::ShowContents(UIView* contents) {
 
 void KolibeBook::BackToIndex() {
     if (_endingC) _endingC->Hide(0.5f);
+    if (_ending) _ending->SetActive(false);
     if (_ehonPart) _ehonPart->Hide(0.5f);
     BGM::Play("Main", 1);
 }

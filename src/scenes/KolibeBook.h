@@ -32,6 +32,8 @@ class KolibeBook : public engine::ComponentT<KolibeBook> {
     UIView* _ehonPart = nullptr;
     UIView* _endingC = nullptr;
     engine::ui::Image* _ehonShadow = nullptr;
+    // The title's memory-mode ending, shown together with `_endingC`; its end is reported to this book.
+    engine::GameObject* _ending = nullptr;
 
     KolibeBook() = default;
     KolibeBook(const KolibeBook& o)
@@ -46,7 +48,8 @@ class KolibeBook : public engine::ComponentT<KolibeBook> {
           _bookPart(o._bookPart),
           _ehonPart(o._ehonPart),
           _endingC(o._endingC),
-          _ehonShadow(o._ehonShadow) {}
+          _ehonShadow(o._ehonShadow),
+          _ending(o._ending) {}
 
     void OnClick(engine::GameObject* click);
     void SetPage(int change);

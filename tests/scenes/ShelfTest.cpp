@@ -131,3 +131,26 @@ TEST_F(ShelfTest, ARewriteFromAChapterOpensTheStoryDialogAndKeepsTheEncyclopaedi
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShelfTest, TheEndingIsReplayedToItsEndAndTheBookComesBack) {
+    BookMenu* shelf = OpenShelf();
+    ASSERT_NE(shelf, nullptr);
+    TapAndSettle("タイトル/BookMenu/BookMenu/KolibeButton", shelf);
+    driver.Advance(0.6);
+    auto* book = Find<KolibeBook>("タイトル/BookMenu/KolibeBook");
+    ASSERT_NE(book->_ending, nullptr);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(driver.Tap("タイトル/BookMenu/KolibeBook/UISet/RightPageButton"));
+    driver.Advance(0.6);
+    ASSERT_TRUE(driver.Tap("タイトル/BookMenu/KolibeBook/BookPart/Pages/Page4/EndingButton"));
+    ASSERT_TRUE(driver.StepUntil([] { return Active("タイトル/Ending"); }, 2));
+    EXPECT_TRUE(book->replaying());
+    ASSERT_TRUE(driver.StepUntil([book] { return !book->replaying(); }, 110)) << "the ending played to its end";
+    EXPECT_FALSE(Active("タイトル/Ending"));
+    EXPECT_NE(Scene("タイトル"), nullptr) << "the replay stays in the title";
+    driver.Advance(0.6);
+    EXPECT_TRUE(Active("タイトル/BookMenu/KolibeBook/BookPart/Pages/Page4"));
+}
+
+}  // namespace
