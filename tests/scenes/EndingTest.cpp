@@ -190,7 +190,7 @@ TEST_F(ScenesTest, TheBookmarkOpensTheMemoriesViewWithTapsHeldUntilItHasOpened) 
     EXPECT_EQ(menu->count, 1);
     EXPECT_TRUE(Active("タイトル/BookMenu"));
     EXPECT_EQ(title->animator()->currentState(), "回想選択NL");
-    ASSERT_TRUE(driver.Tap("タイトル/BookMenu/TitleButton"));
+    ASSERT_TRUE(driver.Tap("タイトル/BookMenu/BookMenu/TitleButton"));  // on the shelf
     ASSERT_TRUE(driver.StepUntil([title] { return title->animator()->normalizedTime() <= 0; }, 3));
     EXPECT_EQ(menu->count, 1) << "going back tells the menu nothing";
 }
