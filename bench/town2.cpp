@@ -1,14 +1,12 @@
-// The town's busiest moments for the shops, the bag and fever mode, on the headless device (and the
-// fever frame on the SDL software renderer under a display):
+// The town's busiest moments for the shops, the bag and fever mode, on the headless device:
 //   - one frame of fever mode at its busiest (every can and robot of the rain on screen: physics,
 //     drops, counters, layout and drawing); goal under 3 ms CPU, median;
 //   - opening the buy menu of the shop with the most goods, and the bag with eight items, each with the
 //     layout that follows in the frame; goal under 5 ms.
 //
-//   xvfb-run -a -s "-screen 0 1920x1080x24" build/default/bench/bench_town2
+//   build/default/bench/bench_town2
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -112,24 +110,6 @@ void BM_FeverFrameHeadless(benchmark::State& state) {
     FeverFrames(state, *device);
 }
 
-void BM_FeverFrameSdlSoftware(benchmark::State& state) {
-    if (!std::getenv("DISPLAY")) {
-        state.SkipWithError("no display (run under xvfb-run)");
-        return;
-    }
-    WindowOptions o;
-    o.size = {1920, 1080};
-    o.software = true;
-    o.vsync = false;
-    std::string err;
-    auto device = MakeSdlRenderDevice(o, &err);
-    if (!device) {
-        state.SkipWithError(err.c_str());
-        return;
-    }
-    FeverFrames(state, *device);
-}
-
 void BM_OpenLargestBuyMenu(benchmark::State& state) {
     auto device = MakeHeadlessRenderDevice();
     Bench b(*device);
@@ -186,6 +166,5 @@ void BM_OpenBagWithEightItems(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_FeverFrameHeadless)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_FeverFrameSdlSoftware)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_OpenLargestBuyMenu)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_OpenBagWithEightItems)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -109,7 +109,8 @@ engine::GameObject* DropItemGenerator::Drop(bool special) {
     engine::Vec3 at = _dropPosition ? _dropPosition->transform().position() : transform().position();
     at.x += static_cast<float>(engine::Random().Range(-50, 140));
     g->transform().SetPosition(at);
-    g->SetAsFirstSibling();
+    // Behind the drone and what was dropped before it, in front of the town's layers below them.
+    g->SetSiblingIndex(gameObject().GetSiblingIndex());
     g->SetActive(true);
     return g;
 }

@@ -1,0 +1,114 @@
+// Pictures of the shops, the bag, scavenging and fever mode as a player sees them, drawn by the software
+// renderer without a display. With SLUMRIDE_TOWN_PICTURES=<folder> the pictures are kept there
+// (docs/town-shop-buy.png and the others are made this way).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+#include "TownFixture.h"
+#include "platform/art/BakedArt.h"
+#include "state/PlayerData.h"
+#include "support/OffscreenDevice.h"
+#include "town/FeverMode.h"
+#include "town/ScavengeMode.h"
+
+namespace {
+
+class TownTwoDrawTest : public TownTest {
+  protected:
+    static void SetUpTestSuite() {
+        TownTest::SetUpTestSuite();
+        makeDevice = [] {
+            std::string err;
+            return testsupport::MakeOffscreenDevice(err, {960, 540});
+        };
+    }
+    static void TearDownTestSuite() { makeDevice = nullptr; }
+
+    void SetUp() override {
+        TownTest::SetUp();
+        std::string err;
+        drawing = !device->IsHeadless() && engine::art::OpenBakedArt(*device, err);
+        if (!drawing) GTEST_SKIP() << "no drawing device or baked art: " << err;
+        driver.SetFrameSeconds(0.25);
+    }
+    void TearDown() override {
+        engine::art::CloseBakedArt();
+        TownTest::TearDown();
+    }
+
+    void Shoot(const std::string& name) {
+        driver.Step();
+        const char* keep = std::getenv("SLUMRIDE_TOWN_PICTURES");
+        const auto dir = keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path();
+        ASSERT_TRUE(device->CaptureScreenToPng((dir / ("town-" + name + ".png")).string()));
+        const auto shot = device->CaptureScreen();
+        std::map<std::uint32_t, int> colours;
+        for (int y = 0; y < shot.Height(); y += 16)
+            for (int x = 0; x < shot.Width(); x += 16) ++colours[shot.PixelRGBA(x, y)];
+        EXPECT_GT(colours.size(), 40u) << name << ": a picture of many colours";
+    }
+    void AtShop(店舗 shop) {
+        AtStory({"2章-5"});
+        PlayerData::SetDeru(1200);
+        MapState::Arrive(shop);
+        DropCaches();
+        OpenTown();
+        driver.Advance(2);
+        ReadSkit();
+        driver.Advance(1);
+    }
+
+    bool drawing = false;
+};
+
+}  // namespace
+
+TEST_F(TownTwoDrawTest, AShopWithItsBuyMenuAndTheBagWithTheSellPanel) {
+    AtShop(店舗::花屋);
+    Tap("UI/Main/BottomFrame/Slot/BottomMenu/Menu/買うボタン");
+    driver.Advance(1);
+    ReadSkit();
+    driver.Advance(1);
+    Shoot("shop-buy");
+
+    ItemData::Has::Set("ラッパ", true);
+    ItemData::Has::Set("洗剤", true);
+    ItemData::Has::Set("ブレンド", true);
+    MapState::Arrive(店舗::音楽屋);
+    DropCaches();
+    ItemData::Has::Set("バラ", true);
+    OpenTown();
+    driver.Advance(2);
+    ReadSkit();
+    Tap("UI/Main/BottomFrame/Slot/BottomMenu/Menu/売るボタン");
+    driver.Advance(1);
+    Tap("UI/Main/BottomFrame/Slot/BottomMenu/ItemBox/Items/ItemBox1/バラ");
+    driver.Advance(1);
+    Shoot("bag-sell");
+}
+
+TEST_F(TownTwoDrawTest, ScavengingAndFeverMode) {
+    AtShop(店舗::ゴミ山);
+    TownScene::Instance()->StartScavengeMode();
+    driver.Advance(6);
+    auto* mode = Find("UI/Mode/ScavengeMode")->GetComponent<ScavengeMode>();
+    for (int i = 0; i < 3; ++i) {
+        Tap("UI/Mode/ScavengeMode/ゴミ山");
+        driver.Advance(0.4);
+    }
+    (void)mode;
+    Shoot("scavenge");
+
+    AtStory({"2章-5"});
+    MapState::ToRoad();
+    MapState::GoShop(店舗::カフェ, 0);
+    DropCaches();
+    OpenTown();
+    driver.Advance(3);
+    TownScene::Instance()->StartFeverMode();
+    driver.Advance(7);
+    Shoot("fever");
+}
