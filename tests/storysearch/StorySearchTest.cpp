@@ -19,7 +19,11 @@
 namespace {
 
 struct ShippedStory : ::testing::Test {
+#ifdef SLUMRIDE_STORY_PLAYERS
+    static constexpr int kPlayers = SLUMRIDE_STORY_PLAYERS;
+#else
     static constexpr int kPlayers = 100;
+#endif
 
     static void SetUpTestSuite() {
         LanguageManager::SetAppLangList(std::vector<std::string>{"日本語", "英語", "韓国語"});

@@ -152,28 +152,45 @@ def parse_text(fields, where):
 
 # ---------------------------------------------------------------------------------------------- sources
 
+def source_lines(filename):
+    """The lines of a source file (with their line feeds); bytes that are not UTF-8 are refused with
+    the file and line to fix, not a traceback."""
+    with open(os.path.join(HERE, filename), "rb") as f:
+        data = f.read()
+    lines = data.split(b"\n")
+    out = []
+    for n, raw in enumerate(lines, 1):
+        try:
+            text = raw.decode("utf-8")
+        except UnicodeDecodeError as e:
+            fail("%s:%d: not valid UTF-8 (byte 0x%02x at column %d); save the file as UTF-8" % (
+                filename, n, raw[e.start], e.start + 1))
+        out.append(text + ("\n" if n < len(lines) else ""))
+    if out and out[-1] == "":
+        out.pop()
+    return out
+
+
 def read_sections(filename):
     """'== name' starts a section; '@ x' is its state; every other line is a row of fields."""
     sections = []
     cur = None
-    path = os.path.join(HERE, filename)
-    with open(path, encoding="utf-8") as f:
-        for n, raw in enumerate(f, 1):
-            line = raw.rstrip("\n")
-            where = "%s:%d" % (filename, n)
-            s = line.strip()
-            if not s or s.startswith("#"):
-                continue
-            if s.startswith("== "):
-                cur = {"name": s[3:].strip(), "state": "", "rows": [], "where": where}
-                sections.append(cur)
-                continue
-            if cur is None:
-                fail(where + ": row before the first '== section'")
-            if s.startswith("@ "):
-                cur["state"] = s[2:].strip().replace(" ;; ", "<br>")
-                continue
-            cur["rows"].append((s, where))
+    for n, raw in enumerate(source_lines(filename), 1):
+        line = raw.rstrip("\n")
+        where = "%s:%d" % (filename, n)
+        s = line.strip()
+        if not s or s.startswith("#"):
+            continue
+        if s.startswith("== "):
+            cur = {"name": s[3:].strip(), "state": "", "rows": [], "where": where}
+            sections.append(cur)
+            continue
+        if cur is None:
+            fail(where + ": row before the first '== section'")
+        if s.startswith("@ "):
+            cur["state"] = s[2:].strip().replace(" ;; ", "<br>")
+            continue
+        cur["rows"].append((s, where))
     return sections
 
 
@@ -526,39 +543,38 @@ def build_items(story):
     desc (several lines = several balloons), bought (up to three), sold (shop= prefix) may repeat."""
     items = OrderedDict()
     cur = None
-    with open(os.path.join(HERE, "items.txt"), encoding="utf-8") as f:
-        for n, raw in enumerate(f, 1):
-            s = raw.strip()
-            where = "items.txt:%d" % n
-            if not s or s.startswith("#"):
-                continue
-            if s.startswith("* "):
-                key = s[2:].strip()
-                cur = items.setdefault(key, {"desc": [], "bought": [], "sold": {}, "where": where})
-                continue
-            field, _, value = s.partition(":")
-            field, value = field.strip(), value.strip()
-            if field not in ITEM_FIELDS:
-                fail(where + ": unknown item field " + field)
-            if field in ("price", "seller", "cond"):
-                cur[field] = Src(value, where)
-            elif field == "rates":
-                r = {}
-                for kv in value.split():
-                    k, _, v = kv.partition("=")
-                    if k not in SHOPS:
-                        fail(where + ": unknown shop in rates " + k + near(k, SHOPS))
-                    r[k] = Src(v, where)
-                cur["rates"] = r
-            elif field == "sold":
-                shop, _, rest = value.partition("=")
-                cur["sold"][shop.strip()] = parse_text([x.strip() for x in rest.split(SEP)], where)
+    for n, raw in enumerate(source_lines("items.txt"), 1):
+        s = raw.strip()
+        where = "items.txt:%d" % n
+        if not s or s.startswith("#"):
+            continue
+        if s.startswith("* "):
+            key = s[2:].strip()
+            cur = items.setdefault(key, {"desc": [], "bought": [], "sold": {}, "where": where})
+            continue
+        field, _, value = s.partition(":")
+        field, value = field.strip(), value.strip()
+        if field not in ITEM_FIELDS:
+            fail(where + ": unknown item field " + field)
+        if field in ("price", "seller", "cond"):
+            cur[field] = Src(value, where)
+        elif field == "rates":
+            r = {}
+            for kv in value.split():
+                k, _, v = kv.partition("=")
+                if k not in SHOPS:
+                    fail(where + ": unknown shop in rates " + k + near(k, SHOPS))
+                r[k] = Src(v, where)
+            cur["rates"] = r
+        elif field == "sold":
+            shop, _, rest = value.partition("=")
+            cur["sold"][shop.strip()] = parse_text([x.strip() for x in rest.split(SEP)], where)
+        else:
+            t = parse_text([x.strip() for x in value.split(SEP)], where)
+            if field in ("desc", "bought"):
+                cur[field].append(t)
             else:
-                t = parse_text([x.strip() for x in value.split(SEP)], where)
-                if field in ("desc", "bought"):
-                    cur[field].append(t)
-                else:
-                    cur[field] = t
+                cur[field] = t
     story.items = items
     data = Sheet("商品データ")
     data.rows.append(["購入", "", "", "", "", "", "売却"] + [""] * (len(SHOPS) - 1))
