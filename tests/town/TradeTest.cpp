@@ -6,6 +6,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Selectable.h"
 #include "state/DroneTimers.h"
+#include "state/MoveState.h"
 #include "state/PlayerData.h"
 #include "state/ShopData.h"
 #include "story/BuyRules.h"
@@ -59,6 +60,49 @@ TEST_F(TradeTest, BuyingAtAShopCommitsAtTheEndOfThePurchaseTalk) {
     EXPECT_TRUE(ItemData::Has::Get(item));
     EXPECT_EQ(ShopData::GetSales(店舗::花屋), sales + price);
     EXPECT_TRUE(ItemData::HasBought::Get(item));
+}
+
+TEST_F(TradeTest, SellingFromTheBagPaysTheShopsPriceAndARefusalChangesNothing) {
+    ItemData::Has::Set("バラ", true);
+    AtShopInChapterTwo(店舗::音楽屋, 100);
+    const int price = ItemData::Price("バラ", 店舗::音楽屋);
+    ASSERT_TRUE(Tap("UI/Main/BottomFrame/Slot/BottomMenu/Menu/売るボタン"));
+    driver.Advance(1);
+    ASSERT_TRUE(Tap("UI/Main/BottomFrame/Slot/BottomMenu/ItemBox/Items/ItemBox1/バラ"));
+    driver.Advance(1);
+    ASSERT_TRUE(Tap("UI/Main/BottomFrame/Slot/BottomMenu/ItemBox/SellPanel/アイテム売るボタン"));
+    EXPECT_EQ(PlayerData::Deru(), 100) << "nothing changes while the talk runs";
+    ReadSkit();
+    EXPECT_EQ(PlayerData::Deru(), 100 + price);
+    EXPECT_FALSE(ItemData::Has::Get("バラ"));
+    EXPECT_TRUE(ItemData::HasSold::Get("バラ", 店舗::音楽屋));
+
+    // Short of money: the boy says so and nothing changes.
+    PlayerData::SetDeru(0);
+    MapState::Arrive(店舗::花屋);
+    const std::string bag = ItemData::Has::ListString();
+    EXPECT_FALSE(TownScene::Instance()->OnBought("ひまわり", BuyRules::Price("ひまわり")));
+    ReadSkit();
+    EXPECT_EQ(PlayerData::Deru(), 0);
+    EXPECT_EQ(ItemData::Has::ListString(), bag);
+}
+
+TEST_F(TradeTest, TheSkipDroneCarriesTheBicycleToItsDestination) {
+    AtStory({"2章-5"});
+    DroneTimers::SkipReset();
+    const int charges = DroneTimers::SkipCount();
+    MapState::GoShop(店舗::カフェ, MoveState::Address(店舗::花屋));
+    DropCaches();
+    OpenTown();
+    driver.Advance(2);
+    ReadSkit();
+    ASSERT_TRUE(MapState::IsMoving());
+    TownScene::Instance()->DroneSkip();
+    EXPECT_EQ(DroneTimers::SkipCount(), charges - 1) << "one charge spent";
+    EXPECT_TRUE(MapState::IsShop()) << "carried to the shop";
+    EXPECT_EQ(MapState::目的地(), 店舗::カフェ);
+    // The drone lifts the bicycle away and the town comes back at the shop.
+    ASSERT_TRUE(driver.StepUntil([] { return TownScene::Instance()->playerState() == "店舗"; }, 15));
 }
 
 }  // namespace
