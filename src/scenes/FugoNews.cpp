@@ -49,7 +49,9 @@ void FugoNews::Awake() {
 void FugoNews::OnEnable() {
     SetPage(1, true, false);
     SetTopPage();
-    if (_websiteBanner) _websiteBanner->SetActive(BrinwickSettings::言語Enum() == LANGUAGE::日本語);
+    // Japanese only, and only when there is a site to open (no dead button).
+    if (_websiteBanner)
+        _websiteBanner->SetActive(BrinwickSettings::言語Enum() == LANGUAGE::日本語 && !_websiteURL.empty());
 }
 
 void FugoNews::OnDisable() {

@@ -126,8 +126,12 @@ TEST_F(NewsTest, TheEditorsNoteThanksAndTheBannerIsForJapaneseOnly) {
     for (const std::string language : {"日本語", "英語", "韓国語"}) {
         BrinwickSettings::Set言語(language);
         Open();
-        EXPECT_EQ(Active(tablet, "Tablet/Screen/Home/Menu/Viewport/Content/メニュー/公式サイトバナー"), language == "日本語")
-            << language;
+        const std::string banner = "Tablet/Screen/Home/Menu/Viewport/Content/メニュー/公式サイトバナー";
+        EXPECT_FALSE(Active(tablet, banner)) << "no site configured, no banner";
+        news->_websiteURL = "https://example.org/slumride/";
+        tablet->SetActive(false);
+        tablet->SetActive(true);
+        EXPECT_EQ(Active(tablet, banner), language == "日本語") << language;
         GameObject::Destroy(tablet);
         driver.Step();
     }
