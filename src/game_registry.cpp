@@ -4,6 +4,7 @@
 #include "scenes/BookComponents.h"
 #include "scenes/ScenesComponents.h"
 #include "services/CloudHelper.h"
+#include "services/DataTransfer.h"
 #include "sound/SoundManager.h"
 #include "state/TimeManager.h"
 #include "text/LanguageAdjuster.h"
@@ -26,4 +27,5 @@ void RegisterGameComponents() {
     RegisterTownComponents();
     RegisterBookComponents();
     RegisterSceneComponents();
+    DataTransfer::Register();
 }

@@ -139,6 +139,8 @@ void Menu::OnClick(GameObject* click) {
         Show(GetIndex(_showPage) == 3 ? std::string_view("オプション") : kMain);
     } else if (name == "タイトル") {
         SceneChanger::LoadSceneFade(gameObject().scene(), "タイトル", 0.5f, 0);
+    } else if (name == "データ引き継ぎ") {
+        SceneChanger::LoadSceneFade(gameObject().scene(), "DataTransfer", 0.5f, 0);
     } else if (name == "レビュー") {
         Brinwick::OS::OpenReviewPage();
     } else if (name == "だいじなこと" || name == "たのまれごと" || name == "オプション" || name == "クレジット" ||

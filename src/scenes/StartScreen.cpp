@@ -106,6 +106,8 @@ void StartScreen::OnClick(engine::GameObject* click) {
         SceneChanger::LoadSceneMekuri(gameObject().scene(), NextScene());
     } else if (click->name() == "言語設定") {
         if (_languageSettings) _languageSettings->Show(0.5f);
+    } else if (click->name() == "データ引き継ぎ") {
+        SceneChanger::LoadSceneFade(gameObject().scene(), "DataTransfer", 0.5f, 0);
     }
 }
 
