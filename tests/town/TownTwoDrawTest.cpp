@@ -3,53 +3,15 @@
 // (docs/town-shop-buy.png and the others are made this way).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <map>
-
-#include "TownFixture.h"
-#include "platform/art/BakedArt.h"
+#include "TownDrawFixture.h"
 #include "state/PlayerData.h"
-#include "support/OffscreenDevice.h"
 #include "town/FeverMode.h"
 #include "town/ScavengeMode.h"
 
 namespace {
 
-class TownTwoDrawTest : public TownTest {
+class TownTwoDrawTest : public TownDrawTest {
   protected:
-    static void SetUpTestSuite() {
-        TownTest::SetUpTestSuite();
-        makeDevice = [] {
-            std::string err;
-            return testsupport::MakeOffscreenDevice(err, {960, 540});
-        };
-    }
-    static void TearDownTestSuite() { makeDevice = nullptr; }
-
-    void SetUp() override {
-        TownTest::SetUp();
-        std::string err;
-        drawing = !device->IsHeadless() && engine::art::OpenBakedArt(*device, err);
-        if (!drawing) GTEST_SKIP() << "no drawing device or baked art: " << err;
-        driver.SetFrameSeconds(0.25);
-    }
-    void TearDown() override {
-        engine::art::CloseBakedArt();
-        TownTest::TearDown();
-    }
-
-    void Shoot(const std::string& name) {
-        driver.Step();
-        const char* keep = std::getenv("SLUMRIDE_TOWN_PICTURES");
-        const auto dir = keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path();
-        ASSERT_TRUE(device->CaptureScreenToPng((dir / ("town-" + name + ".png")).string()));
-        const auto shot = device->CaptureScreen();
-        std::map<std::uint32_t, int> colours;
-        for (int y = 0; y < shot.Height(); y += 16)
-            for (int x = 0; x < shot.Width(); x += 16) ++colours[shot.PixelRGBA(x, y)];
-        EXPECT_GT(colours.size(), 40u) << name << ": a picture of many colours";
-    }
     void AtShop(店舗 shop) {
         AtStory({"2章-5"});
         PlayerData::SetDeru(1200);
@@ -60,8 +22,6 @@ class TownTwoDrawTest : public TownTest {
         ReadSkit();
         driver.Advance(1);
     }
-
-    bool drawing = false;
 };
 
 }  // namespace
