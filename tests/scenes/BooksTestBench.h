@@ -33,24 +33,16 @@
 #include "views/OnClickHandler.h"
 #include "views/UIView.h"
 
+#include "support/ShippedMasterData.h"
+
 namespace books {
 
 using engine::GameObject;
 
 class BooksTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        LanguageManager::SetAppLangList(std::vector<std::string>{"日本語", "英語", "韓国語"});
-        GssMasterData data;
-        auto error = GssWorkbookLoader::Load(GssWorkbookLoader::DefaultDir(), data);
-        ASSERT_FALSE(error.has_value()) << error->Text();
-        GssWorkbookLoader::Install(data);
-    }
-    static void TearDownTestSuite() {
-        GssDataHelper::SetWorkbooks({});
-        LocalizationData::SetInstance(nullptr);
-        LanguageManager::SetAppLangList(std::nullopt);
-    }
+    static void SetUpTestSuite() { testsupport::InstallShippedMasterData(); }
+    static void TearDownTestSuite() { testsupport::RemoveShippedMasterData(); }
 
     BooksTest() : device(engine::MakeHeadlessRenderDevice()), ui(*device) {
         engine::RegisterEngineComponents();

@@ -32,6 +32,7 @@
 #include "state/SaveDataIF.h"
 #include "story/ScenarioData.h"
 #include "support/ServerProcess.h"
+#include "support/ShippedMasterData.h"
 
 namespace {
 
@@ -39,18 +40,8 @@ using engine::GameObject;
 
 class DataTransferScreen : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        LanguageManager::SetAppLangList(std::vector<std::string>{"日本語", "英語", "韓国語"});
-        GssMasterData data;
-        auto error = GssWorkbookLoader::Load(GssWorkbookLoader::DefaultDir(), data);
-        ASSERT_FALSE(error.has_value()) << error->Text();
-        GssWorkbookLoader::Install(data);
-    }
-    static void TearDownTestSuite() {
-        GssDataHelper::SetWorkbooks({});
-        LocalizationData::SetInstance(nullptr);
-        LanguageManager::SetAppLangList(std::nullopt);
-    }
+    static void SetUpTestSuite() { testsupport::InstallShippedMasterData(); }
+    static void TearDownTestSuite() { testsupport::RemoveShippedMasterData(); }
     void SetUp() override {
         engine::RegisterEngineComponents();
         RegisterGameComponents();

@@ -15,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/Preferences.h"
 #include "storysearch/StorySearch.h"
+#include "support/ShippedMasterData.h"
 
 namespace {
 
@@ -26,22 +27,14 @@ struct ShippedStory : ::testing::Test {
 #endif
 
     static void SetUpTestSuite() {
-        LanguageManager::SetAppLangList(std::vector<std::string>{"日本語", "英語", "韓国語"});
-        GssMasterData data;
-        const auto error = GssWorkbookLoader::Load(GssWorkbookLoader::DefaultDir(), data);
-        ASSERT_FALSE(error) << error->Text();
-        GssWorkbookLoader::Install(data);
+        testsupport::InstallShippedMasterData();
         engine::SetClock(std::make_unique<engine::FakeClock>());
         BrinwickSettings::Set言語("日本語");
         const auto start = std::chrono::steady_clock::now();
         search.Explore(kPlayers, 12);
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    static void TearDownTestSuite() {
-        GssDataHelper::SetWorkbooks({});
-        LocalizationData::SetInstance(nullptr);
-        LanguageManager::SetAppLangList(std::nullopt);
-    }
+    static void TearDownTestSuite() { testsupport::RemoveShippedMasterData(); }
 
     static std::string Path(int node) {
         std::string out;
