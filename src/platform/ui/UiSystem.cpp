@@ -4,7 +4,9 @@
 #include <climits>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
+#include <typeinfo>
 
 #include "platform/Engine.h"
 #include "platform/Object.h"
@@ -12,7 +14,10 @@
 #include "platform/render/RenderDevice.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/Scene.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Tappable.h"
 #include "platform/ui/UiInternal.h"
 #include "platform/ui/World.h"
 
@@ -781,6 +786,124 @@ int Input::touchCount() {
     for (auto& [id, st] : S().pointers)
         if (st.down && st.data.pointerType == PointerType::Touch) ++n;
     return n;
+}
+
+// ---------------------------------------------------------------- what can be tapped
+
+namespace {
+
+// A component that answers a press or a click; a bare Selectable only tints.
+bool Answers(Component& c) {
+    if (c.IsDestroyed() || !c.isActiveAndEnabled()) return false;
+    if (dynamic_cast<IPointerClickHandler*>(&c)) return true;
+    return dynamic_cast<IPointerDownHandler*>(&c) && typeid(c) != typeid(Selectable);
+}
+
+// The object a UI press at `hit` reaches, as PointerDown finds it.
+GameObject* UiReceiver(GameObject* hit) {
+    if (GameObject* g = GetEventHandler<IPointerDownHandler>(hit)) return g;
+    return GetEventHandler<IPointerClickHandler>(hit);
+}
+
+bool OnScreen(Vec2 p) { return p.x >= 0 && p.y >= 0 && p.x <= Screen::width && p.y <= Screen::height; }
+
+void Collect(GameObject& g, std::vector<GameObject*>& out) {
+    if (!g.activeInHierarchy() || g.IsDestroyed()) return;
+    out.push_back(&g);
+    for (int i = 0; i < g.childCount(); ++i) Collect(*g.GetChild(i), out);
+}
+
+}  // namespace
+
+std::vector<TappableTarget> TappableTargets(const TappableOptions& options) {
+    std::vector<TappableTarget> out;
+    if (!S().installed) return out;
+    FitCanvases();
+    Frame f = BuildFrame();
+    // Graphic items by object, with their draw order (topmost first in the result).
+    struct Drawn {
+        const Item* item;
+        int rank;
+    };
+    std::map<const GameObject*, std::vector<Drawn>> drawn;
+    int rank = 0;
+    for (auto pass = f.passes.rbegin(); pass != f.passes.rend(); ++pass)
+        for (auto it = pass->items.rbegin(); it != pass->items.rend(); ++it, ++rank) {
+            const Component* c = it->graphic ? static_cast<const Component*>(it->graphic) : it->sprite;
+            if (Live(c)) drawn[&c->gameObject()].push_back({&*it, rank});
+        }
+
+    std::vector<GameObject*> objects;
+    std::vector<Scene*> scenes;
+    for (int i = 0; i < SceneManager::sceneCount(); ++i) scenes.push_back(SceneManager::GetSceneAt(i));
+    scenes.push_back(&SceneManager::Persistent());
+    for (Scene* s : scenes)
+        for (GameObject* root : s->GetRootGameObjects()) Collect(*root, objects);
+
+    std::vector<std::pair<int, TappableTarget>> found;
+    for (GameObject* g : objects) {
+        const bool ui = g->GetComponentInParent<Canvas>() != nullptr;
+        bool answers = false, mouse = false;
+        for (auto& c : g->components()) {
+            if (Answers(*c)) answers = true;
+            if (!c->IsDestroyed() && c->isActiveAndEnabled() && dynamic_cast<IMouseHandler*>(c.get())) mouse = true;
+        }
+        if (!(ui ? answers : mouse)) continue;
+        bool interactable = true;
+        for (auto* sel : g->GetComponents<Selectable>())
+            if (sel->isActiveAndEnabled() && !sel->IsInteractable()) interactable = false;
+        if (!interactable) continue;
+
+        // Its own graphics and those below it that a press would bring to it.
+        std::vector<Drawn> mine;
+        for (auto& [obj, items] : drawn)
+            if (obj == g || obj->IsChildOf(g))
+                for (auto& d : items) mine.push_back(d);
+        std::sort(mine.begin(), mine.end(), [](const Drawn& a, const Drawn& b) { return a.rank < b.rank; });
+
+        std::vector<Vec2> tries;
+        if (auto p = UiSystem::ScreenPointOf(*g)) tries.push_back(*p);
+        for (size_t i = 0; i < mine.size() && tries.size() < 8; ++i)
+            if (mine[i].item->graphic) {
+                Rect r = mine[i].item->graphic->transform().rect();
+                tries.push_back(Screen::FromDesign(mine[i].item->m.Apply(r.center())));
+            }
+        std::optional<Vec2> at;
+        int atRank = INT_MAX;
+        for (Vec2 p : tries) {
+            if (!OnScreen(p)) continue;
+            auto hits = RaycastFrame(f, p);
+            if (hits.empty()) continue;
+            const RaycastHit& top = hits.front();
+            GameObject* reached = top.world() ? top.object : UiReceiver(top.object);
+            if (reached != g || top.world() == ui) continue;
+            at = p;
+            for (auto& d : mine)
+                if (&(d.item->graphic ? static_cast<Component*>(d.item->graphic) : d.item->sprite)->gameObject() ==
+                    top.object)
+                    atRank = std::min(atRank, d.rank);
+            break;
+        }
+        if (!at) continue;
+
+        bool visible = false;
+        for (auto& d : mine) {
+            const Item& it = *d.item;
+            if (it.graphic ? it.graphic->DrawColor(it.alpha).a > 0.01f : it.sprite->color.a > 0.01f && it.sprite->sprite)
+                visible = true;
+        }
+        if (!visible && !options.includeInvisible) continue;
+        TappableTarget t;
+        t.object = g;
+        t.path = g->Path();
+        t.centre = *at;
+        t.visible = visible;
+        t.world = !ui;
+        found.emplace_back(atRank, std::move(t));
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [r, t] : found) out.push_back(std::move(t));
+    return out;
 }
 
 }  // namespace engine::ui
