@@ -498,16 +498,25 @@ engine::Task SlumTextView::Appear() {
         .SetEase(engine::Ease::Linear)
         .SetId(TweenId())
         .SetLink(this);
-    engine::Tweens::DelayedCall(count * kLetterDelay + 0.2,
-                                [this] {
-                                    if (_button) _button->SetEnabled(true);
-                                    engine::Tweens::Kill(TweenId());
-                                    // The colour stays the label's own (a highlighter's band colour
-                                    // included): only the per-letter alphas go.
-                                    if (engine::ui::Text* l = label()) l->charColors.clear();
-                                })
-        .SetId(TweenId())
-        .SetLink(this);
+    engine::Tweens::DelayedCall(AppearSeconds(count), [this] { ShowAll(); }).SetId(TweenId()).SetLink(this);
+}
+
+double SlumTextView::AppearSeconds(int letters) {
+    return letters * kLetterDelay + 0.2;
+}
+
+bool SlumTextView::animating() {
+    engine::ui::Text* t = label();
+    return t && !t->charColors.empty();
+}
+
+void SlumTextView::ShowAll() {
+    if (!animating()) return;
+    if (_button) _button->SetEnabled(true);
+    engine::Tweens::Kill(TweenId());
+    // The colour stays the label's own (a highlighter's band colour included): only the per-letter
+    // alphas go.
+    if (engine::ui::Text* l = label()) l->charColors.clear();
 }
 
 void SlumTextView::Hide() {

@@ -67,6 +67,12 @@ class SlumTextView : public engine::ComponentT<SlumTextView> {
     // Centres the block on the rendered width, lines kept left-aligned.
     void SetCenter();
     void StopAnimation();
+    // Letters are still appearing.
+    bool animating();
+    // Ends the letter animation as its own end does: every letter shown, the button enabled.
+    void ShowAll();
+    // Seconds from Show until every letter of a text of `letters` characters is shown.
+    static double AppearSeconds(int letters);
 
     // The tween id of this view (assigns the number on first use).
     const std::string& TweenId();

@@ -33,11 +33,25 @@ bool TalkFukidasi::rendering() const {
     return _view && _view->rendering;
 }
 
+bool TalkFukidasi::typing() const {
+    return _text && isActive() && _text->animating();
+}
+
+void TalkFukidasi::ShowAll() {
+    if (_text) _text->ShowAll();
+}
+
+double TalkFukidasi::AutoHideSeconds() const {
+    if (!_text || !_text->_fadeAnimation || !_label) return kAutoHideSeconds;
+    return std::max<double>(kAutoHideSeconds, SlumTextView::AppearSeconds(_label->characterCount()) + kReadSeconds);
+}
+
 std::string TalkFukidasi::text() const {
     return _label ? _label->text : std::string();
 }
 
 void TalkFukidasi::Hide() {
+    _autoHide.Kill();
     gameObject().SetActive(false);
 }
 
@@ -46,6 +60,7 @@ void TalkFukidasi::Show(const std::string& text, bool autoHide, bool large) {
         gameObject().SetActive(false);
         return;
     }
+    _autoHide.Kill();
     const bool wasActive = gameObject().activeSelf();
     gameObject().SetActive(true);
     Init();
@@ -66,7 +81,7 @@ void TalkFukidasi::Show(const std::string& text, bool autoHide, bool large) {
     }
     if (autoHide) {
         UIView* view = _view;
-        engine::Tweens::DelayedCall(kAutoHideSeconds, [view] { view->Hide(0.25f); })
+        _autoHide = engine::Tweens::DelayedCall(AutoHideSeconds(), [view] { view->Hide(0.25f); })
             .SetId("TalkSet")
             .SetLink(this);
     }

@@ -1,11 +1,13 @@
 #pragma once
-// A speech or thought balloon: a view with a text label that opens, widens a little for long text and
-// can close by itself after three seconds.
+// A speech or thought balloon: a view with a text label that opens, widens a little for long text, types
+// its text letter by letter and can close by itself after three seconds (longer when the typing alone
+// would leave too little time to read the line).
 #include <string>
 #include <string_view>
 
 #include "platform/Math.h"
 #include "platform/Object.h"
+#include "platform/Tween.h"
 
 class UIView;
 class SlumTextView;
@@ -20,6 +22,8 @@ class TalkFukidasi : public engine::ComponentT<TalkFukidasi> {
   public:
     static constexpr float kAutoHideSeconds = 3.0f;
     static constexpr float kMaxWiden = 50.0f;
+    // The least time a closing balloon stays with its whole text shown.
+    static constexpr float kReadSeconds = 1.5f;
 
     UIView* _view = nullptr;
     engine::Animator* _animator = nullptr;
@@ -33,6 +37,12 @@ class TalkFukidasi : public engine::ComponentT<TalkFukidasi> {
     bool isActive() const;
     bool rendering() const;
     void Init();
+    // The text is still appearing letter by letter.
+    bool typing() const;
+    // Shows the whole text at once.
+    void ShowAll();
+    // Seconds after Show until a balloon opened with autoHide starts to close.
+    double AutoHideSeconds() const;
     // The text shown now (tests, the headless runner).
     std::string text() const;
 
@@ -43,4 +53,6 @@ class TalkFukidasi : public engine::ComponentT<TalkFukidasi> {
 
   private:
     bool _inited = false;
+    // The pending close of a balloon opened with autoHide; a new line on the balloon cancels it.
+    engine::Tween _autoHide;
 };

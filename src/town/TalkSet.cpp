@@ -149,9 +149,15 @@ void TalkSet::SetNextInteractable(bool on) {
 }
 
 bool TalkSet::nextInteractable() const {
-    if (!_next || !_next->activeInHierarchy()) return false;
+    if (!_next || !_next->activeInHierarchy() || !_canGoOn || typing()) return false;
     auto* b = _next->GetComponent<engine::ui::Button>();
     return !b || b->interactable;
+}
+
+bool TalkSet::typing() const {
+    for (std::string_view speaker : {"コリベ", "少年", "店員"})
+        if (auto* t = TalkerOf(speaker); t && t->typing()) return true;
+    return false;
 }
 
 void TalkSet::ShowNext(bool on) {
@@ -178,6 +184,7 @@ void TalkSet::ResetFukidasi() {
     }
     if (auto* c = ShopTalker()) c->Stop();
     SetNextInteractable(false);
+    _canGoOn = false;
     _showingOneTalk = false;
 }
 
@@ -196,7 +203,13 @@ void TalkSet::OnMessage(std::string_view message, const engine::MessageArg& arg)
     if (!clicked || !*clicked) return;
     const std::string& name = (*clicked)->name();
     if (name == "TapScreen") {
-        if (nextInteractable()) NextTalk();
+        // A tap while the line is still typing shows all of it; the next tap goes on.
+        if (typing()) {
+            for (std::string_view speaker : {"コリベ", "少年", "店員"})
+                if (auto* t = TalkerOf(speaker)) t->ShowAll();
+        } else if (nextInteractable()) {
+            NextTalk();
+        }
     } else if ((name == "DropItemScreen" || name == "ClearScreen") && _showingOneTalk) {
         ResetFukidasi();
     }
@@ -250,6 +263,7 @@ void TalkSet::Skip() {
     // Each tap shows the next row; action rows move on by themselves, so a bounded number of taps always
     // runs the queue out.
     for (int guard = 0; guard < 1000 && !_textList.empty(); ++guard) {
+        _canGoOn = true;
         SetNextInteractable(true);
         NextTalk();
     }
@@ -269,7 +283,11 @@ void TalkSet::NextTalk() {
     const std::string speaker = Cell(row, 1);
     const std::string text = Cell(row, 2);
     if (!text.empty())
-        if (auto* talker = TalkerOf(speaker)) talker->Talk(text, false, speaker == "少年" && GameState::IsGrownBoy());
+        if (auto* talker = TalkerOf(speaker)) {
+            talker->Talk(text, false, speaker == "少年" && GameState::IsGrownBoy());
+            // The tap that completes the typing is taken before the row's actions have run.
+            if (talker->typing()) SetNextInteractable(true);
+        }
     StartTask(AfterActions(Cell(row, 3), text.empty()));
 }
 
@@ -278,6 +296,7 @@ engine::Task TalkSet::AfterActions(std::string action, bool nextTalk) {
         for (const auto& line : Lines(action)) co_await SetAction(line);
     co_await Brinwick::Time::Wait(0.25);
     if (!nextTalk) {
+        _canGoOn = true;
         SetNextInteractable(true);
         co_return;
     }

@@ -61,7 +61,11 @@ class TalkSet : public engine::ComponentT<TalkSet> {
     bool showingOneTalk() const { return _showingOneTalk; }
     bool playing() const { return _playing > 0; }
     const std::deque<Row>& queue() const { return _textList; }
+    // A tap on the next button now goes on to the next row (the row's actions have run and its text
+    // is fully shown).
     bool nextInteractable() const;
+    // A balloon of the skit is still typing; a tap now shows its whole text instead of going on.
+    bool typing() const;
     bool SomeoneTalking() const;
     Talker* TalkerOf(std::string_view speaker) const;
 
@@ -87,6 +91,8 @@ class TalkSet : public engine::ComponentT<TalkSet> {
     PostAction _postAction;
     SceneAction _sceneAction;
     bool _showingOneTalk = false;
+    // The row's actions have run: a tap goes on.
+    bool _canGoOn = false;
     std::deque<Row> _textList;
     engine::TaskHandle _closable;
     int _playing = 0;

@@ -37,6 +37,15 @@ bool Talker::talking() const {
     return (_fukidasi && _fukidasi->isActive()) || (_thinking && _thinking->isActive());
 }
 
+bool Talker::typing() const {
+    return (_fukidasi && _fukidasi->typing()) || (_thinking && _thinking->typing());
+}
+
+void Talker::ShowAll() {
+    if (_fukidasi) _fukidasi->ShowAll();
+    if (_thinking) _thinking->ShowAll();
+}
+
 void Talker::Talk(const std::string& text, bool autoHide, bool large) {
     if (_fukidasi) _fukidasi->Show(text, autoHide, large);
 }

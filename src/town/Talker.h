@@ -19,6 +19,10 @@ class Talker : public engine::ComponentT<Talker> {
     engine::Vec3 _clerkPosition{};
 
     bool talking() const;
+    // A balloon of this talker is still typing its text.
+    bool typing() const;
+    // Its balloons show their whole text at once.
+    void ShowAll();
     virtual void Talk(const std::string& text, bool autoHide, bool large = false);
     void Think(const std::string& text, bool autoHide);
     virtual void Stop();

@@ -37,10 +37,11 @@ double TalkerKolibe::TalkSeconds(const std::string& text) {
 
 void TalkerKolibe::Talk(const std::string& text, bool autoHide, bool) {
     if (_fukidasi) _fukidasi->Show(text, autoHide, false);
+    _mouth.Kill(true);
     if (_animation && !WithoutEllipses(text).empty()) {
         _animation->SetBool("Talk", true);
         engine::Animator* face = _animation;
-        engine::Tweens::DelayedCall(TalkSeconds(text), [face] { face->SetBool("Talk", false); })
+        _mouth = engine::Tweens::DelayedCall(TalkSeconds(text), [face] { face->SetBool("Talk", false); })
             .SetId(TweenId())
             .SetLink(&face->gameObject());
     }

@@ -3,6 +3,7 @@
 // speak through the picture-book balloon, the drone face through the balloon of its own child.
 #include <string>
 
+#include "platform/Tween.h"
 #include "town/Talker.h"
 
 namespace engine {
@@ -23,4 +24,8 @@ class TalkerKolibe : public engine::ComponentT<TalkerKolibe, Talker> {
 
     void Awake() override;
     static void Register();
+
+  private:
+    // The pending close of the mouth; a new line closes it first and starts its own.
+    engine::Tween _mouth;
 };
