@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/AppConfig.h"
 #include "app/BrinwickDebug.h"
+#include "platform/Log.h"
 #include "platform/Tween.h"
 #include "platform/scenefile/Reflect.h"
 #include "platform/ui/Graphic.h"
@@ -38,6 +40,11 @@ void Map::Awake() {
     if (!_scene) _scene = gameObject().GetComponentInParent<TownScene>(true);
     if (!_fusenText && _marks)
         if (auto* t = _marks->Find("ふせん/Text")) _fusenText = t->GetComponent<SlumTextView>();
+    // The sticky note is the skip control of developer builds: a tap rides ten minutes on. A shipped
+    // build leaves it a plain note.
+    if (_marks)
+        if (auto* note = _marks->Find(kSkipControl))
+            if (auto* image = note->GetComponent<engine::ui::Image>()) image->raycastTarget = !AppConfig::IsRelease();
 }
 
 void Map::OnEnable() {
@@ -101,6 +108,10 @@ void Map::ShowMap() {
 void Map::OnClick(engine::GameObject* clicked) {
     if (!clicked) return;
     std::string name = clicked->name();
+    if (name == kSkipControl) {
+        Skip();
+        return;
+    }
     if (name.rfind("MAP", 0) != 0) return;
     name = name.substr(3);
     const auto place = 店舗FromName(name);
@@ -202,7 +213,12 @@ void Map::OnArrived() {
 }
 
 void Map::Skip() {
-    SaveData::FromStringArray("時間進行=10", "\n");
+    if (const auto result = SaveData::FromStringArray("時間進行=10", "\n"); !result) {
+        engine::LogError("Map.Skip: " + result.error);
+        return;
+    }
+    // The note, the moving mark and the arrival follow at once rather than at the next poll.
+    if (MapState::IsMoving()) UpdateMovingState();
 }
 
 void Map::OnMessage(std::string_view message, const engine::MessageArg& arg) {

@@ -16,6 +16,8 @@ class SlumTextView;
 class Map : public engine::ComponentT<Map> {
   public:
     static constexpr double kPollSeconds = 1.0;
+    // The mark under `_marks` that is the skip control in developer builds.
+    static constexpr const char* kSkipControl = "ふせん";
 
     engine::GameObject* _marks = nullptr;
     engine::GameObject* _positions = nullptr;
@@ -31,6 +33,7 @@ class Map : public engine::ComponentT<Map> {
     void UpdateMovingState();
     void OnMovedMapChip() { UpdateMovingState(); }
     void OnArrived();
+    // Rides ten minutes on (the import line "時間進行=10"): the developer's skip of a long ride.
     void Skip();
     bool toRight() const;
     // The route point the moving bicycle stands on for a position.

@@ -90,7 +90,7 @@ TEST_F(TownTest, TheSceneHasEveryObjectTheTownLooksUp) {
         "Town/ClearScreen", "Town/Back", "Town/Back/ぼかし", "Town/Shop", "Town/Shop/店舗", "Town/Chara",
         "Town/Chara/Player", "Town/DropItems", "Town/Black", "Town/眠り", "UI/Main", "UI/Main/Header",
         "UI/Main/MenuButton", "UI/Main/MapButton", "UI/Main/ItemBagButton", "UI/Talk/TapScreen",
-        "UI/Talk/DropItemScreen", "UI/Overlay/HeaderMenu", "UI/Mode/FeverMode", "UI/Mode/ScavengeMode",
+        "UI/Road/DropItemScreen", "UI/Overlay/HeaderMenu", "UI/Mode/FeverMode", "UI/Mode/ScavengeMode",
         "UI/Overlay/SkipDialog/Panel/スキップボタン", "UI/Overlay/ScavengeDialog/Panel/動画スカベンジボタン",
     };
     for (const char* overlay : {"GetResult", "SellResult", "SkipDialog", "ScavengeDialog", "MapView", "Tutorial", "Request", "Menu"})

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "TownFixture.h"
+#include "app/AppConfig.h"
+#include "platform/ui/Tappable.h"
 #include "platform/DeviceServices.h"
 #include "platform/render/RenderDevice.h"
 #include "state/PlayerData.h"
@@ -15,6 +17,13 @@ constexpr const char* kMap = "UI/Main/BottomFrame/Slot/BottomMenu/Map";
 
 std::string MapButton(std::string_view shop) {
     return std::string(kMap) + "/MAP" + std::string(shop);
+}
+
+// A tap now reaches the object at the path below the town's root.
+bool Tappable(const std::string& rel) {
+    for (const auto& t : engine::ui::TappableTargets())
+        if (t.path == std::string("スラム/") + rel) return true;
+    return false;
 }
 
 }  // namespace
@@ -69,6 +78,11 @@ TEST_F(TownTest, ADestinationChosenOnTheMapIsRiddenToAndArrivedAt) {
     driver.Advance(4);
     EXPECT_GT(town->runSpeed(), 0);
     ReadSkit();  // the boarding talk, if the story has one
+    // The cans roll on the road, and the map above them still takes taps: another place, its close button.
+    driver.Advance(3);
+    ASSERT_TRUE(Find("UI/Road/DropItemScreen")->activeInHierarchy()) << "the cans' touch layer is up";
+    EXPECT_TRUE(Tappable(MapButton("音楽屋")));
+    EXPECT_TRUE(Tappable(std::string(kMap) + "/とじるボタン"));
     // Rides run on the real clock: four minutes pass while the game is away from the screen.
     driver.clock().Advance(5 * 60);
     ASSERT_TRUE(driver.StepUntil([] { return MapState::IsShop(); }, 3)) << "the map notices the arrival";
@@ -77,6 +91,38 @@ TEST_F(TownTest, ADestinationChosenOnTheMapIsRiddenToAndArrivedAt) {
     driver.Advance(1);
     EXPECT_TRUE(Find("Town/Shop/店舗/花屋")->activeSelf());
     EXPECT_TRUE(Find("Town/Chara/Player/会話")->activeSelf()) << "the boy got off";
+}
+
+TEST_F(TownTest, InDeveloperBuildsTheStickyNoteSkipsTenMinutesOfTheRide) {
+    const std::string note = std::string(kMap) + "/Marks/ふせん";
+    for (bool shipped : {false, true}) {
+        SCOPED_TRACE(shipped ? "a shipped build" : "a developer build");
+        AppConfig::SetIsRelease(shipped);
+        FreshSave();
+        AtStory({"1章-11", "FL-1", "MS-1", "CF-1"});
+        MapState::Arrive(店舗::自転車屋);
+        MapState::ToRoad();
+        auto* town = OpenTown();
+        driver.Advance(2);
+        ASSERT_TRUE(Tap(MapButton("花屋")));
+        driver.Advance(4);
+        ReadSkit();
+        ASSERT_TRUE(MapState::IsMoving());
+        ASSERT_TRUE(Find(note)->activeInHierarchy()) << "the note shows the time left";
+        const auto rest = MoveState::RestTime(false);
+        constexpr MoveState::Span kMinute = 60LL * 10'000'000;
+        ASSERT_GT(rest, kMinute) << "a ride of some minutes";
+        ASSERT_LT(rest, 10 * kMinute);
+        EXPECT_EQ(Tappable(note), !shipped);
+        if (shipped) continue;
+        ASSERT_TRUE(Tap(note));
+        // Ten minutes more than the ride had left: the map notices the arrival at once, the wall clock
+        // unchanged.
+        ASSERT_TRUE(driver.StepUntil([] { return MapState::IsShop(); }, 0.5)) << "the ride is over";
+        EXPECT_TRUE(driver.StepUntil([&] { return town->playerState() == "店舗"; }, 10));
+        EXPECT_EQ(MapState::目的地(), 店舗::花屋);
+    }
+    AppConfig::SetIsRelease(false);
 }
 
 TEST_F(TownTest, AShopConversationReadToItsEndCarriesOutItsPostAction) {
