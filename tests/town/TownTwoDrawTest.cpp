@@ -12,8 +12,9 @@ namespace {
 
 class TownTwoDrawTest : public TownDrawTest {
   protected:
-    void AtShop(店舗 shop) {
-        AtStory({"2章-5"});
+    void AtShop(店舗 shop, const char* story = "2章-5") {
+        AtStory({story});
+        ReadPendingBooks();
         PlayerData::SetDeru(1200);
         MapState::Arrive(shop);
         DropCaches();
@@ -51,16 +52,25 @@ TEST_F(TownTwoDrawTest, AShopWithItsBuyMenuAndTheBagWithTheSellPanel) {
 }
 
 TEST_F(TownTwoDrawTest, ScavengingAndFeverMode) {
-    AtShop(店舗::ゴミ山);
+    // Kolibe digs along (chapter two's mountain is the boy's alone).
+    AtShop(店舗::ゴミ山, "3章A-1");
+    ASSERT_TRUE(GameState::コリベ正常());
     TownScene::Instance()->StartScavengeMode();
     driver.Advance(6);
     auto* mode = Find("UI/Mode/ScavengeMode")->GetComponent<ScavengeMode>();
+    ASSERT_TRUE(mode->guidanceActive()) << "the sign asks for taps";
     for (int i = 0; i < 3; ++i) {
+        driver.Advance(1);
+        // The last tap in short frames, so the picture catches its debris in the air.
+        if (i == 2) driver.SetFrameSeconds(0.04);
         Tap("UI/Mode/ScavengeMode/ゴミ山");
-        driver.Advance(0.4);
     }
-    (void)mode;
+    EXPECT_EQ(mode->count(), 3);
+    EXPECT_TRUE(mode->_kolibe->gameObject().activeSelf());
+    EXPECT_TRUE(mode->_fukidasi->activeSelf()) << "she comments on the third count";
+    driver.Step(3);
     Shoot("scavenge");
+    driver.SetFrameSeconds(0.25);
 
     AtStory({"2章-5"});
     MapState::ToRoad();
