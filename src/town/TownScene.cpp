@@ -319,6 +319,9 @@ void TownScene::DroneSkip() {
         3,
         [this] {
             if (_player) _player->Skip([this] { PostAction("スキップ"); });
+            // The speed tween runs on game time and may still be under way when the game is slowed
+            // or held: it would set the backgrounds moving again.
+            engine::Tweens::Kill("Running");
             _bgSpeed = -1;
         },
         true)
@@ -355,7 +358,12 @@ void TownScene::OnFeverModeEnd() {
 }
 
 void TownScene::StartScavengeMode() {
-    if (_uiChanger) _uiChanger->HideOverlay();
+    // The menus stop taking taps at once: a second tap on the scavenge button before the camera has
+    // moved would hand the screen over twice.
+    if (_uiChanger) {
+        _uiChanger->DeactivateBottomMenu();
+        _uiChanger->HideOverlay();
+    }
     UIChanger* ui = _uiChanger;
     auto sequence = [this] { StartTask(ScavengeHandOver()); };
     if (ui)

@@ -23,6 +23,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/render/RenderDevice.h"
 #include "platform/scenefile/Reflect.h"
+#include "platform/ui/Tappable.h"
 #include "platform/ui/UiSystem.h"
 #include "state/GameState.h"
 #include "state/ItemData.h"
@@ -118,6 +119,14 @@ class TownTest : public ::testing::Test {
         const bool ok = driver.Tap(Path(rel));
         driver.Step();
         return ok;
+    }
+
+    // A player's tap now reaches the object at `rel` (shown, on top where it is tapped, taking input).
+    static bool Tappable(std::string_view rel) {
+        const std::string path = Path(rel);
+        for (const auto& t : engine::ui::TappableTargets())
+            if (t.path == path) return true;
+        return false;
     }
 
     TalkSet* talk() const { return TownScene::Instance()->talk(); }

@@ -2,7 +2,6 @@
 
 #include "TownFixture.h"
 #include "app/AppConfig.h"
-#include "platform/ui/Tappable.h"
 #include "platform/DeviceServices.h"
 #include "platform/render/RenderDevice.h"
 #include "state/PlayerData.h"
@@ -17,13 +16,6 @@ constexpr const char* kMap = "UI/Main/BottomFrame/Slot/BottomMenu/Map";
 
 std::string MapButton(std::string_view shop) {
     return std::string(kMap) + "/MAP" + std::string(shop);
-}
-
-// A tap now reaches the object at the path below the town's root.
-bool Tappable(const std::string& rel) {
-    for (const auto& t : engine::ui::TappableTargets())
-        if (t.path == std::string("スラム/") + rel) return true;
-    return false;
 }
 
 }  // namespace
