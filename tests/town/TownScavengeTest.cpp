@@ -1,6 +1,6 @@
 // Scavenging in the real town with the shipped story: the boy alone at the garbage mountain says his
 // lines, digs his ten taps without finding anything, searches on by himself and turns the page into
-// the story's picture book.
+// the story's picture book; the map's pile shows what is left to dig and when it refills.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -9,11 +9,13 @@
 #include "state/ScavengeState.h"
 #include "town/ScavengeMode.h"
 #include "town/TownViewUtil.h"
+#include "views/ExclusionGroup.h"
 
 namespace {
 
 constexpr const char* kScavengeButton = "UI/Main/BottomFrame/Slot/BottomMenu/ScavengeMenu/スカベンジボタン";
 constexpr const char* kMode = "UI/Mode/ScavengeMode";
+constexpr const char* kMap = "UI/Main/BottomFrame/Slot/BottomMenu/Map";
 
 }  // namespace
 
@@ -94,4 +96,43 @@ TEST_F(TownTest, AloneTheBoySaysHisLinesDigsTenTapsAndSearchesOnIntoTheStory) {
     EXPECT_TRUE(ItemData::Has::Get("充電器"));
     EXPECT_TRUE(ScenarioData::HasReadScenario("2章-6"));
     EXPECT_EQ(ScavengeState::Stock(), stock) << "the story's search spends no stock";
+}
+
+TEST_F(TownTest, TheMapsPileShowsTheStockAndTheTimeItRefillsAt) {
+    AtStory({"3章A-1"});
+    ReadPendingBooks();
+    MapState::Arrive(店舗::自転車屋);
+    MapState::ToRoad();
+    // 10:40 UTC, two digs spent: one left, the pile refills at 12:00 UTC.
+    constexpr std::int64_t kDay = 1'767'225'600'000'000LL;
+    driver.clock().Set(kDay + (10 * 3600 + 40 * 60) * 1'000'000LL);
+    ScavengeState::SetStock(3);
+    ScavengeState::Consume();
+    ScavengeState::Consume();
+    ScavengeState::SetIsWaitingFor(std::nullopt);
+    ASSERT_EQ(ScavengeState::Stock(), 1);
+    OpenTown();
+    driver.Advance(2);
+    ReadSkit();
+    driver.Advance(1);
+
+    const std::string place = std::string(kMap) + "/MAPゴミ山";
+    ASSERT_TRUE(Find(place)->activeInHierarchy()) << "the map is up";
+    auto* stock = Find(place + "/ScavengeStock")->GetComponent<ScavengeStockView>();
+    ASSERT_TRUE(stock->gameObject().activeInHierarchy()) << "the pile stands on the mountain's place";
+    EXPECT_EQ(stock->_trashDump->index(), 1);
+    ASSERT_TRUE(stock->_timerView->activeInHierarchy());
+    EXPECT_EQ(TownViewUtil::LabelText(stock->_timerViewText, stock->_timerViewText->name()), ScavengeState::ResetTimeString());
+    EXPECT_FALSE(ScavengeState::ResetTimeString().empty());
+
+    // Past the boundary the pile refills while the map is shown, and the timer goes.
+    driver.clock().Set(kDay + (12 * 3600 + 1 * 60) * 1'000'000LL);
+    driver.Advance(1.5);
+    EXPECT_EQ(ScavengeState::Stock(), ScavengeState::MAX);
+    EXPECT_EQ(stock->_trashDump->index(), ScavengeState::MAX);
+    EXPECT_FALSE(stock->_timerView->activeInHierarchy());
+
+    // The pile does not take the place's taps: the mountain is chosen as before.
+    ASSERT_TRUE(Tap(place));
+    EXPECT_EQ(MapState::目的地(), 店舗::ゴミ山);
 }

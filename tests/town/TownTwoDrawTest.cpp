@@ -5,6 +5,7 @@
 
 #include "TownDrawFixture.h"
 #include "state/PlayerData.h"
+#include "state/ScavengeState.h"
 #include "town/FeverMode.h"
 #include "town/ScavengeMode.h"
 
@@ -49,6 +50,20 @@ TEST_F(TownTwoDrawTest, AShopWithItsBuyMenuAndTheBagWithTheSellPanel) {
     Tap("UI/Main/BottomFrame/Slot/BottomMenu/ItemBox/Items/ItemBox1/バラ");
     driver.Advance(1);
     Shoot("bag-sell");
+}
+
+TEST_F(TownTwoDrawTest, TheMapWithTheMountainsStock) {
+    AtStory({"3章A-1"});
+    ReadPendingBooks();
+    MapState::Arrive(店舗::自転車屋);
+    MapState::ToRoad();
+    ScavengeState::SetStock(1);
+    ScavengeState::SetNextResetTime();
+    OpenTown();
+    driver.Advance(3);
+    ReadSkit();
+    driver.Advance(2);
+    Shoot("map-stock");
 }
 
 TEST_F(TownTwoDrawTest, ScavengingAndFeverMode) {
