@@ -1,7 +1,6 @@
 // The gallery drawn from the baked atlases looks like the gallery drawn from the art definitions:
 // the baking (packing, PNG pages, the index of rectangles, pivots and borders) loses nothing one sees.
-// The reference keeps each picture on its own texture: SDL's software renderer drops a tiny region
-// stretched over the screen when it sits far into a large page, which is not what is compared here.
+// The reference keeps each picture on its own texture, so it does not depend on any packing.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -10,6 +10,7 @@
 #include "platform/Assets.h"
 #include "platform/HeadlessDriver.h"
 #include "platform/art/ArtBook.h"
+#include "platform/art/ArtInstall.h"
 #include "platform/art/AtlasIndex.h"
 #include "platform/art/BakedArt.h"
 #include "platform/render/RenderDevice.h"
@@ -151,6 +152,78 @@ TEST(ArtFileNeedsTest, AFileNeedsThePaletteItselfAndTheFilesWhoseSpritesItDraws)
     ASSERT_TRUE(book.AddFolderOnly("art", ArtFileNeeds("art", "c", err), err)) << err;
     EXPECT_NE(book.Find("page"), nullptr);
     EXPECT_EQ(book.Find("lone"), nullptr) << "d.json was not read";
+    SetAssetRoot(oldRoot);
+    fs::remove_all(root);
+}
+
+// An atlas of two pages, drawn in-process and baked: every sprite shows its own picture, the one
+// far into the second page stretched over the screen too (the software renderer used to lose its
+// texels there, which looked like a sprite taken from the wrong page).
+TEST(AtlasPagesTest, EachSpriteDrawsFromItsOwnPageInProcessAndBaked) {
+    std::string err;
+    auto device = testsupport::MakeOffscreenDevice(err, {1920, 1080});
+    if (!device) GTEST_SKIP() << "no software renderer: " << err;
+    const fs::path root = TempDir("pages");
+    fs::create_directories(root / "art");
+    std::ofstream(root / "art" / "palette.json")
+        << R"({"palette": {"red": "#ff0000", "blue": "#0000ff", "green": "#00ff00", "white": "#ffffff"}})";
+    // Each picture white on its right half, so a lost texel coordinate shows.
+    auto picture = [](const char* name, int size, const char* fill) {
+        const std::string s = std::to_string(size), half = std::to_string(size / 2);
+        return std::string("\"") + name + "\": {\"size\": [" + s + ", " + s + "], \"shapes\": [{\"type\": \"rect\", \"rect\": [0, 0, " +
+               half + ", " + s + "], \"fill\": \"" + fill + "\"}, {\"type\": \"rect\", \"rect\": [" + half + ", 0, " + half + ", " + s +
+               "], \"fill\": \"white\"}]}";
+    };
+    std::ofstream(root / "art" / "big.json") << "{\"sprites\": {" << picture("big/red", 1500, "red") << ", "
+                                            << picture("big/blue", 1500, "blue") << ", " << picture("big/green", 64, "green")
+                                            << "}}";
+    const fs::path oldRoot = AssetRoot();
+    SetAssetRoot(root);
+
+    ArtBook book;
+    ASSERT_TRUE(book.AddFolder("art", err)) << err;
+    const Atlas atlas = PackAtlas(book.sprites());
+    ASSERT_EQ(atlas.pages.size(), 2u);
+    ASSERT_NE(atlas.placements[0].page, atlas.placements[1].page);
+    ASSERT_TRUE(WriteAtlas(root / "baked", "big", book.sprites(), atlas, err)) << err;
+    std::ofstream(root / "baked" / "atlases.txt") << "big\n";
+
+    struct Want {
+        const char* name;
+        std::uint32_t rgba;
+    };
+    const Want wants[] = {{"big/red", 0xff0000ff}, {"big/blue", 0x0000ffff}, {"big/green", 0x00ff00ff}};
+    auto check = [&](const char* how) {
+        for (const Want& w : wants) {
+            SCOPED_TRACE(std::string(how) + " " + w.name);
+            auto sprite = ui::SpriteLibrary::Find(w.name);
+            ASSERT_NE(sprite, nullptr);
+            // Over the whole screen as the interface draws it, and as a world camera does (y up).
+            const Rect uv = sprite->uv();
+            for (bool world : {false, true}) {
+                SCOPED_TRACE(world ? "y up" : "y down");
+                device->BeginFrame(Color::Black());
+                if (world)
+                    device->DrawQuad(sprite->texture.get(), Affine2{1, 0, 0, -1, 0, 1080}, {0, 0, 1920, 1080},
+                                     {uv.x, uv.y + uv.height, uv.width, -uv.height}, Color::White());
+                else
+                    device->DrawQuad(sprite->texture.get(), {0, 0, 1920, 1080}, uv, Color::White());
+                const Image shot = device->CaptureScreen();
+                for (const auto& [x, y] : {std::pair{40, 30}, {900, 540}, {40, 1050}})
+                    EXPECT_EQ(shot.PixelRGBA(x, y), w.rgba) << "at " << x << "," << y;
+                for (const auto& [x, y] : {std::pair{1020, 540}, {1880, 1050}, {1880, 30}})
+                    EXPECT_EQ(shot.PixelRGBA(x, y), 0xffffffffu) << "at " << x << "," << y;
+                device->Present();
+            }
+        }
+    };
+    ASSERT_TRUE(InstallGeneratedArt(*device, err, nullptr, "art", {})) << err;
+    check("drawn");
+    ui::SpriteLibrary::Clear();
+    ASSERT_TRUE(OpenBakedArt(*device, root / "baked", err)) << err;
+    check("baked");
+    CloseBakedArt();
+    ui::SpriteLibrary::Clear();
     SetAssetRoot(oldRoot);
     fs::remove_all(root);
 }

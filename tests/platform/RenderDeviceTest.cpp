@@ -150,6 +150,85 @@ TEST(RenderDeviceSdl, TexturedMeshesMapTheirUvs) {
     d->Present();
 }
 
+// Large pictures sampled far into a big atlas page: the software renderer's texel arithmetic
+// overflows on such triangles (the town's layers behind a shop came out as smears). Every pixel
+// must show the texel its place maps to.
+TEST(RenderDeviceSdl, LargeTrianglesFarIntoAPageKeepTheirTexels) {
+    constexpr int kPage = 2048;
+    // Each texel says where it is: x and y in red and green, their high bits in blue.
+    Image page(kPage, kPage);
+    for (int y = 0; y < kPage; ++y)
+        for (int x = 0; x < kPage; ++x)
+            page.SetPixelRGBA(x, y, std::uint32_t(x & 255) << 24 | std::uint32_t(y & 255) << 16 |
+                                        std::uint32_t((x >> 8) | (y >> 8) << 4) << 8 | 0xff);
+    auto texelAt = [](std::uint32_t p) {
+        const int hi = int((p >> 8) & 0xff);
+        return Vec2{float(int(p >> 24) | (hi & 15) << 8), float(int((p >> 16) & 0xff) | (hi >> 4) << 8)};
+    };
+    struct Case {
+        const char* what;
+        Rect dest;    // pixels of the 1920x1080 screen
+        RectI texels;  // a negative width mirrors
+    };
+    const Case cases[] = {
+        {"a layer wider than the screen, low on a page", {-319.5f, 103, 1600, 280}, {2, 1290, 1920, 560}},
+        {"the sky over the whole screen and past it", {-570, -352, 2100, 900 + 352}, {2, 2, 1920, 1080}},
+        {"a few texels far into the page stretched over the screen", {0, 0, 1920, 1080}, {1900, 1900, 8, 4}},
+        {"a mirrored picture", {100, 50, 1700, 1000}, {1922, 1000, -1900, 1000}},
+        {"a small picture (no cutting)", {500, 500, 64, 32}, {1984, 2000, 64, 32}},
+
+
+    };
+    auto d = Offscreen({1920, 1080});
+    ASSERT_TRUE(d);
+    auto tex = d->CreateTexture(page);
+    tex->SetFilter(TextureFilter::Nearest);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        d->BeginFrame(Color::Black());
+        const Rect uv = tex->UvOf(c.texels);
+        d->DrawQuad(tex.get(), c.dest, uv, Color::White());
+        Image shot = d->CaptureScreen();
+        const float tolX = 1 + std::abs(c.texels.width / c.dest.width), tolY = 1 + std::abs(c.texels.height / c.dest.height);
+        int wrong = 0, seen = 0;
+        for (int y = 4; y < 1080; y += 7)
+            for (int x = 3; x < 1920; x += 7) {
+                const float fx = (x + 0.5f - c.dest.x) / c.dest.width, fy = (y + 0.5f - c.dest.y) / c.dest.height;
+                // Away from the edges, where a pixel's rounding may pick either side.
+                if (fx < 0.01f || fx > 0.99f || fy < 0.01f || fy > 0.99f) continue;
+                const Vec2 want{c.texels.x + fx * c.texels.width, c.texels.y + fy * c.texels.height};
+                const Vec2 got = texelAt(shot.PixelRGBA(x, y));
+                ++seen;
+                // A pixel and a texel of rounding; a lost texel coordinate is off by hundreds.
+                if (std::abs(got.x - want.x) > tolX || std::abs(got.y - want.y) > tolY) {
+                    if (wrong++ < 3)
+                        ADD_FAILURE() << "at " << x << "," << y << " texel " << got.x << "," << got.y << " wanted "
+                                      << want.x << "," << want.y;
+                }
+            }
+        EXPECT_GT(seen, 20);
+        EXPECT_EQ(wrong, 0) << "of " << seen << " pixels";
+        d->Present();
+    }
+    // A bent mesh of large triangles (a page curl) over the far half of the page.
+    d->BeginFrame(Color::Black());
+    const Rect uv = tex->UvOf({1000, 1000, 1000, 1000});
+    const Vertex v[4] = {{{0, 0}, {uv.x, uv.y}},
+                         {{1920, 0}, {uv.x + uv.width, uv.y}},
+                         {{1920, 1080}, {uv.x + uv.width, uv.y + uv.height}},
+                         {{0, 1080}, {uv.x, uv.y + uv.height}}};
+    const int idx[6] = {0, 1, 3, 1, 2, 3};  // not the quad's own split: cut as plain triangles
+    d->DrawTriangles(tex.get(), v, idx);
+    Image shot = d->CaptureScreen();
+    for (int y = 100; y < 1080; y += 200)
+        for (int x = 100; x < 1920; x += 300) {
+            const Vec2 got = texelAt(shot.PixelRGBA(x, y));
+            EXPECT_NEAR(got.x, 1000 + (x + 0.5f) / 1920 * 1000, 2.5f) << x << "," << y;
+            EXPECT_NEAR(got.y, 1000 + (y + 0.5f) / 1080 * 1000, 2.5f) << x << "," << y;
+        }
+    d->Present();
+}
+
 TEST(RenderDeviceSdl, OffscreenLetterboxKeepsBarsBlack) {
     auto d = Offscreen({1000, 1000});
     ASSERT_TRUE(d);

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
+#include <tuple>
 #include <cstddef>
 #include <memory>
 #include <unordered_map>
@@ -60,6 +62,161 @@ private:
 
 static_assert(sizeof(SDL_Vertex) == 20 && offsetof(SDL_Vertex, color) == 8 && offsetof(SDL_Vertex, tex_coord) == 12,
               "batched vertices are handed to SDL as they are");
+
+// SDL 2.26's software rasterizer multiplies the texel coordinates of a triangle's third corner by the
+// triangle's doubled area (in its half-pixel units) in 32 bits. Past 2^31 every texel of the triangle
+// goes wrong: large layers sampled far into an atlas page come out as smears, and the renderer may
+// read outside the texture. Triangles at risk are cut into pieces that stay under that product.
+constexpr double kSdlProductLimit = 2147483647.0 * 0.9;
+
+// What SDL computes for a corner: texel coordinates truncated after our half-texel nudge.
+template <class V>
+double TexelOf(const V& a, int texW, int texH) {
+    return std::max(std::abs(std::floor(double(a.u) * texW + 0.5)), std::abs(std::floor(double(a.v) * texH + 0.5)));
+}
+
+template <class V>
+double SdlArea(const V& a, const V& b, const V& c) {
+    const double cross = (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
+    // Four for the half-pixel units, a little more for SDL's rounding of the corners.
+    return 4.0 * std::abs(cross) + 8.0 * (std::abs(double(b.x) - a.x) + std::abs(double(c.y) - a.y) + 4.0);
+}
+
+// The corners as they came when they fit, else in the order (same winding) that keeps SDL's product
+// smallest; false when none fits.
+template <class V>
+bool FitTriangle(const std::vector<V>& vs, int i0, int i1, int i2, int texW, int texH, int out[3]) {
+    const double area = SdlArea(vs[i0], vs[i1], vs[i2]);
+    const int order[3][3] = {{i0, i1, i2}, {i1, i2, i0}, {i2, i0, i1}};
+    std::copy(order[0], order[0] + 3, out);
+    if ((TexelOf(vs[i2], texW, texH) + 1) * area < kSdlProductLimit) return true;  // as it came
+    int best = 0;
+    double least = -1;
+    for (int k = 0; k < 3; ++k) {
+        const double texel = TexelOf(vs[order[k][2]], texW, texH);
+        if (least < 0 || texel < least) least = texel, best = k;
+    }
+    std::copy(order[best], order[best] + 3, out);
+    return (least + 1) * area < kSdlProductLimit;
+}
+
+template <class V>
+V Mix(const V& a, const V& b, float t) {
+    V m;
+    m.x = a.x + (b.x - a.x) * t;
+    m.y = a.y + (b.y - a.y) * t;
+    m.u = a.u + (b.u - a.u) * t;
+    m.v = a.v + (b.v - a.v) * t;
+    m.r = std::uint8_t(std::lround(a.r + (b.r - a.r) * t));
+    m.g = std::uint8_t(std::lround(a.g + (b.g - a.g) * t));
+    m.b = std::uint8_t(std::lround(a.b + (b.b - a.b) * t));
+    m.a = std::uint8_t(std::lround(a.a + (b.a - a.a) * t));
+    return m;
+}
+
+// Any triangle: halved across its longest side until the pieces fit. A new corner's texel is rounded
+// by SDL, so this is for triangles without a better cut (meshes, where texels and pixels are near 1:1).
+template <class V>
+void CutTriangle(std::vector<V>& vs, int a, int b, int c, int texW, int texH, std::vector<int>& out, int depth) {
+    int fit[3];
+    if (FitTriangle(vs, a, b, c, texW, texH, fit) || depth > 16) {
+        out.insert(out.end(), fit, fit + 3);
+        return;
+    }
+    auto len = [&](int p, int q) { return std::hypot(double(vs[p].x) - vs[q].x, double(vs[p].y) - vs[q].y); };
+    const double ab = len(a, b), bc = len(b, c), ca = len(c, a);
+    if (bc >= ab && bc >= ca) std::tie(a, b, c) = std::make_tuple(b, c, a);
+    else if (ca >= ab && ca >= bc) std::tie(a, b, c) = std::make_tuple(c, a, b);
+    // Now a-b is the longest side: cut at a whole texel when the side runs along one texel axis.
+    const double du = (double(vs[b].u) - vs[a].u) * texW, dv = (double(vs[b].v) - vs[a].v) * texH;
+    float at = 0.5f;
+    if (std::abs(dv) < 1e-3 && std::abs(du) >= 2) at = float(std::round(du / 2) / du);
+    else if (std::abs(du) < 1e-3 && std::abs(dv) >= 2) at = float(std::round(dv / 2) / dv);
+    const int m = int(vs.size());
+    vs.push_back(Mix(vs[a], vs[b], at));
+    CutTriangle(vs, a, m, c, texW, texH, out, depth + 1);
+    CutTriangle(vs, m, b, c, texW, texH, out, depth + 1);
+}
+
+// A quad as DrawQuad makes it (corners a b c d, triangles a b c and a c d, an axis-aligned texel
+// rectangle on a parallelogram): cut into a grid whose lines fall on whole texels, so SDL's rounding
+// of the new corners changes nothing, even for a few texels stretched over the screen.
+template <class V>
+bool CutQuad(std::vector<V>& vs, const int* q, int texW, int texH, std::vector<int>& out) {
+    const V a = vs[q[0]], b = vs[q[1]], c = vs[q[2]], d = vs[q[5]];
+    if (q[3] != q[0] || q[4] != q[2]) return false;
+    auto same = [](float x, float y) { return std::abs(x - y) < 1e-6f; };
+    if (!same(a.v, b.v) || !same(b.u, c.u) || !same(c.v, d.v) || !same(d.u, a.u)) return false;
+    if (std::abs((a.x + c.x) - (b.x + d.x)) > 0.01f || std::abs((a.y + c.y) - (b.y + d.y)) > 0.01f) return false;
+    const double u0 = double(a.u) * texW, u1 = double(b.u) * texW, v0 = double(a.v) * texH, v1 = double(d.v) * texH;
+    const double texel = std::max({std::abs(u0), std::abs(u1), std::abs(v0), std::abs(v1)}) + 1;
+    const double need = std::ceil(texel * SdlArea(a, b, c) / kSdlProductLimit);
+    const double wide = std::hypot(double(b.x) - a.x, double(b.y) - a.y), high = std::hypot(double(d.x) - a.x, double(d.y) - a.y);
+    auto line = [](double from, double to, int k, int n) {
+        if (k == 0 || k == n) return k == 0 ? 0.0 : 1.0;
+        const double at = from + (to - from) * k / n;
+        // On a whole texel when the span has one for every line; else where it falls.
+        return std::abs(to - from) >= n ? (std::round(at) - from) / (to - from) : (at - from) / (to - from);
+    };
+    auto largest = [&](double from, double to, int n) {
+        double most = 0;
+        for (int k = 0; k < n; ++k) most = std::max(most, line(from, to, k + 1, n) - line(from, to, k, n));
+        return most;
+    };
+    // Pieces near square on screen, no more lines than texels (unless there are hardly any), as many as
+    // it takes for the largest piece to fit.
+    const int maxU = std::max(1, int(std::abs(u1 - u0))), maxV = std::max(1, int(std::abs(v1 - v0)));
+    const double limit = kSdlProductLimit / (texel * SdlArea(a, b, c));
+    int nu = std::clamp(int(std::ceil(std::sqrt(need * std::max(wide, 1.0) / std::max(high, 1.0)))), 1, maxU);
+    int nv = std::clamp(int(std::ceil(need / nu)), 1, maxV);
+    for (int guard = 0; guard < 64 && largest(u0, u1, nu) * largest(v0, v1, nv) >= limit; ++guard) {
+        const bool moreU = nv >= maxV || (nu < maxU && wide * largest(u0, u1, nu) >= high * largest(v0, v1, nv));
+        if (moreU) nu = nu < maxU ? nu + 1 : int(std::ceil(nu * 1.5));
+        else nv += 1;
+    }
+    const int base = int(vs.size());
+    for (int j = 0; j <= nv; ++j) {
+        const float t = float(line(v0, v1, j, nv));
+        const V left = Mix(a, d, t), right = Mix(b, c, t);
+        for (int i = 0; i <= nu; ++i) vs.push_back(Mix(left, right, float(line(u0, u1, i, nu))));
+    }
+    for (int j = 0; j < nv; ++j)
+        for (int i = 0; i < nu; ++i) {
+            const int p = base + j * (nu + 1) + i, r = p + 1, s = p + nu + 1, o = s + 1;
+            CutTriangle(vs, p, r, o, texW, texH, out, 0);
+            CutTriangle(vs, p, o, s, texW, texH, out, 0);
+        }
+    return true;
+}
+
+// Fills `out` with the indices to draw (adding corners to `vs`) when some triangle needs cutting;
+// false when all fit as they are.
+template <class V>
+bool CutForSoftware(std::vector<V>& vs, const int* idx, int ni, int texW, int texH, std::vector<int>& out) {
+    int fit[3];
+    int first = 0;
+    while (first + 2 < ni && FitTriangle(vs, idx[first], idx[first + 1], idx[first + 2], texW, texH, fit)) first += 3;
+    if (first + 2 >= ni) return false;
+    // Quads are two triangles; start over at the first of a pair.
+    first -= first % 6 == 3 ? 3 : 0;
+    out.assign(idx, idx + first);
+    for (int i = first; i + 2 < ni;) {
+        if (FitTriangle(vs, idx[i], idx[i + 1], idx[i + 2], texW, texH, fit) &&
+            (i + 5 >= ni || FitTriangle(vs, idx[i + 3], idx[i + 4], idx[i + 5], texW, texH, fit))) {
+            FitTriangle(vs, idx[i], idx[i + 1], idx[i + 2], texW, texH, fit);
+            out.insert(out.end(), fit, fit + 3);
+            i += 3;
+            continue;
+        }
+        if (i + 5 < ni && CutQuad(vs, idx + i, texW, texH, out)) {
+            i += 6;
+            continue;
+        }
+        CutTriangle(vs, idx[i], idx[i + 1], idx[i + 2], texW, texH, out, 0);
+        i += 3;
+    }
+    return true;
+}
 
 SDL_BlendMode ToSdl(BlendMode b) {
     switch (b) {
@@ -159,6 +316,7 @@ private:
     bool _vsync = false;
     bool _software = false;
     std::vector<BatchVertex> _scratch;
+    std::vector<int> _scratchIdx;
     SDL_Rect _lastClip{-1, -1, -1, -1};
 };
 
@@ -338,18 +496,28 @@ void SdlRenderDevice::Submit(const Texture* tex, const BatchVertex* v, int nv, c
     if (t) SDL_SetTextureBlendMode(t, ToSdl(blend));
     else SDL_SetRenderDrawBlendMode(_renderer, ToSdl(blend));
     if (_software) {
+        _scratch.assign(v, v + nv);
+        if (t) {
+            _scratchIdx.clear();
+            if (CutForSoftware(_scratch, idx, ni, tex->Width(), tex->Height(), _scratchIdx)) {
+                idx = _scratchIdx.data();
+                ni = int(_scratchIdx.size());
+            }
+        }
         // The software renderer truncates positions and texel coordinates to whole numbers; half a
         // unit more makes that rounding, so a quad on whole pixels shows its texels exactly even
-        // when float error leaves a corner a hair short.
-        _scratch.assign(v, v + nv);
+        // when float error leaves a corner a hair short. Truncation goes towards zero: a corner left
+        // of or above the target is rounded here, to a whole number it keeps.
         const float du = t ? 0.5f / float(tex->Width()) : 0, dv = t ? 0.5f / float(tex->Height()) : 0;
+        auto nudge = [](float p) { return p + 0.5f >= 0 ? p + 0.5f : std::floor(p + 0.5f); };
         for (BatchVertex& b : _scratch) {
-            b.x += 0.5f;
-            b.y += 0.5f;
+            b.x = nudge(b.x);
+            b.y = nudge(b.y);
             b.u = std::min(b.u + du, 1.0f);  // SDL refuses texel coordinates past the edge
             b.v = std::min(b.v + dv, 1.0f);
         }
         v = _scratch.data();
+        nv = int(_scratch.size());
     }
     SDL_RenderGeometry(_renderer, t, reinterpret_cast<const SDL_Vertex*>(v), nv, idx, ni);
 }
