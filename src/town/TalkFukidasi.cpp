@@ -1,13 +1,89 @@
 #include "town/TalkFukidasi.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "app/BrinwickSettings.h"
+#include "app/LANGUAGE.h"
+#include "masterdata/LocalizationData.h"
+#include "platform/render/TextChars.h"
 
 #include "platform/Tween.h"
 #include "platform/anim/Animation.h"
 #include "platform/scenefile/Reflect.h"
 #include "platform/ui/Text.h"
+#include "text/SlumText.h"
 #include "text/SlumTextView.h"
 #include "views/UIView.h"
+
+namespace {
+
+bool IsPause(std::uint32_t c) {
+    switch (c) {
+        case 0x3001: case 0x3002: case 0xFF0C: case 0xFF0E:  // 、。，．
+        case 0xFF01: case 0xFF1F: case '!': case '?':        // ！？
+        case 0x2026: case 0x2025:                            // …‥
+        case 0x300D: case 0x300F: case 0xFF09: case 0x3011:  // 」』）】
+        case 0x3000:                                         // full-width space
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+std::string TalkFukidasi::BreakAtPauses(const std::string& text, float width,
+                                        const std::function<float(std::string_view)>& measure) {
+    if (text.empty() || width <= 0 || text.find('\n') != std::string::npos) return text;
+    // Letters and whole tags ("<color=…>"), which are never cut and take no room of their own.
+    struct Unit {
+        std::size_t at;
+        std::uint32_t cp;  // 0 for a tag
+    };
+    std::vector<Unit> units;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == '<') {
+            const std::size_t close = text.find('>', i);
+            if (close == std::string::npos) return text;
+            units.push_back({i, 0});
+            i = close + 1;
+            continue;
+        }
+        const std::size_t at = i;
+        units.push_back({at, engine::text::DecodeUtf8(text, i)});
+    }
+    const std::size_t n = units.size();
+    auto offset = [&](std::size_t u) { return u < n ? units[u].at : text.size(); };
+    auto piece = [&](std::size_t from, std::size_t to) {
+        return std::string_view(text).substr(offset(from), offset(to) - offset(from));
+    };
+    // The letter a line starting at unit u would begin with (0 when only tags follow).
+    auto firstLetter = [&](std::size_t u) {
+        while (u < n && units[u].cp == 0) ++u;
+        return u < n ? units[u].cp : 0u;
+    };
+    std::string out;
+    std::size_t start = 0;
+    while (start < n) {
+        if (measure(piece(start, n)) <= width) break;
+        std::size_t fits = 1;  // units of the longest start that fits
+        while (start + fits < n && measure(piece(start, start + fits + 1)) <= width) ++fits;
+        std::size_t cut = 0;
+        for (std::size_t next = start + fits; next > start + (fits * 3 + 4) / 5; --next)
+            if (units[next - 1].cp && IsPause(units[next - 1].cp) && !engine::text::IsNoLineStart(firstLetter(next))) {
+                cut = next;
+                break;
+            }
+        if (!cut) break;  // no pause late in the line: the label wraps the rest as it can
+        out.append(piece(start, cut));
+        out += '\n';
+        start = cut;
+    }
+    out.append(piece(start, n));
+    return out;
+}
 
 void TalkFukidasi::Awake() {
     _orgSize = transform().sizeDelta;
@@ -76,6 +152,16 @@ void TalkFukidasi::Show(const std::string& text, bool autoHide, bool large) {
         if (_isNormal && _label) {
             const float excess = _label->preferredWidth() - _label->gameObject().transform().size().x;
             if (excess > 10) transform().sizeDelta.x = size.x + std::min(excess - 10, kMaxWiden);
+        }
+        if (_label && BrinwickSettings::言語Enum() == LANGUAGE::日本語) {
+            // The line as it will read (a row's text is often a reference to its translation).
+            const std::string line = SlumText::ConvertTag(LocalizationData::Get(text), _label->font).value_or(text);
+            engine::ui::Text* label = _label;
+            const std::string broken = BreakAtPauses(line, label->gameObject().transform().size().x,
+                                                     [label](std::string_view piece) {
+                                                         return label->GetPreferredValues(std::string(piece), 0).x;
+                                                     });
+            if (broken != line) _text->SetText(broken);
         }
         if (wasActive && _animator) _animator->Play("再表示");
     }

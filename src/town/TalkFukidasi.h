@@ -2,6 +2,7 @@
 // A speech or thought balloon: a view with a text label that opens, widens a little for long text, types
 // its text letter by letter and can close by itself after three seconds (longer when the typing alone
 // would leave too little time to read the line).
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,12 @@ class TalkFukidasi : public engine::ComponentT<TalkFukidasi> {
     void ShowAll();
     // Seconds after Show until a balloon opened with autoHide starts to close.
     double AutoHideSeconds() const;
+    // Japanese wraps between any two letters, so a line wrapped by width alone may split a word
+    // ("…こ" / "こは…"). Each line that would wrap is cut instead after the last pause in its later part
+    // (punctuation, a full-width space) when it has one. `measure` gives the width of a piece of text;
+    // tags are kept whole; a text with line breaks of its own is left as it is.
+    static std::string BreakAtPauses(const std::string& text, float width,
+                                     const std::function<float(std::string_view)>& measure);
     // The text shown now (tests, the headless runner).
     std::string text() const;
 

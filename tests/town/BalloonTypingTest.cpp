@@ -95,7 +95,7 @@ TEST_F(BalloonTypingTest, ALineTypesInTwentyMillisecondsALetterPlusAFifthOfASeco
 }
 
 TEST_F(BalloonTypingTest, ATapWhileTypingShowsTheWholeLineAndTheNextTapGoesOn) {
-    const std::string longLine = Repeat("ながい　せりふを　よむ　", 4);
+    const std::string longLine = Repeat("あいうえおかきくけこ", 4);
     for (double tapAfter : {0.05, 0.4}) {
         SCOPED_TRACE(tapAfter);
         ASSERT_TRUE(talk()->PlaySkit({{"", "コリベ", longLine, ""}, {"", "少年", "つぎ", ""}}, "test", 0));
@@ -175,4 +175,42 @@ TEST_F(BalloonTypingTest, KolibesMouthMovesATenthOfASecondALetterForAtMostTwoSec
     driver.Advance(1.1);
     EXPECT_TRUE(kolibe->_animation->GetBool("Talk"));
     talk()->ResetFukidasi();
+}
+
+TEST_F(BalloonTypingTest, AJapaneseLineWrapsAfterAPauseRatherThanInsideAWord) {
+    // Every letter one unit wide, tags none, sixteen to a line.
+    auto measure = [](std::string_view piece) {
+        std::string letters;
+        for (std::size_t i = 0; i < piece.size(); ++i)
+            if (piece[i] == '<') i = piece.find('>', i);
+            else letters += piece[i];
+        return static_cast<float>(Letters(letters));
+    };
+    struct Case {
+        std::string text, shown;
+    } cases[] = {
+        {"おはようございます。……ここは、どこですか？", "おはようございます。……ここは、\nどこですか？"},
+        {"おはようございます。……ここはどこですか？", "おはようございます。……\nここはどこですか？"},
+        {"みじかい", "みじかい"},                                          // fits
+        {Repeat("あいうえおかきくけこ", 2), Repeat("あいうえおかきくけこ", 2)},  // no pause: wrapped by width
+        {"あ、" + Repeat("いうえおかきくけこ", 2), "あ、" + Repeat("いうえおかきくけこ", 2)},  // a pause too early
+        {"いらっしゃい！「おはな」が　ほしいのかい？　きょうは　やすいよ",
+         "いらっしゃい！「おはな」が　\nほしいのかい？　きょうは　\nやすいよ"},
+        {"そうなの？」と　コリベは　いった。それから　ふたりは", "そうなの？」と　コリベは　\nいった。それから　ふたりは"},
+        // Tags take no room and are never cut.
+        {"<color=#f00>あかい、</color>" + Repeat("かきくけこ", 3), "<color=#f00>あかい、</color>" + Repeat("かきくけこ", 3)},
+        {"あいうえおかきくけこさし<b>、</b>すせそ" + Repeat("たちつてと", 2),
+         "あいうえおかきくけこさし<b>、\n</b>すせそ" + Repeat("たちつてと", 2)},
+        {"いちぎょうめ、\nにぎょうめ", "いちぎょうめ、\nにぎょうめ"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TalkFukidasi::BreakAtPauses(c.text, 16, measure), c.shown) << c.text;
+
+    // The first line of the story, in its balloon.
+    ASSERT_TRUE(talk()->PlaySkit({{"", "コリベ", "おはようございます。……ここは、どこですか？", ""}}, "test", 0));
+    ASSERT_TRUE(driver.StepUntil([&] { return OpenBalloon() != nullptr; }, 1));
+    const std::string shown = OpenBalloon()->text();
+    ASSERT_NE(shown.find('\n'), std::string::npos) << "it takes two lines: " << shown;
+    const std::string firstLine = shown.substr(0, shown.find('\n'));
+    EXPECT_TRUE(firstLine.ends_with("、") || firstLine.ends_with("…")) << "broken after a pause: " << shown;
+    ReadSkit();
 }
