@@ -38,21 +38,7 @@ class HandOverTest : public TownTest {
         return false;
     }
 
-    // Riding from the bicycle shop to the café in chapter two with Kolibe (the drones fly), nothing of
-    // the story due on the road.
-    TownScene* Riding() {
-        AtStory({"2章-3"});
-        ReadPendingBooks();
-        DroneTimers::SkipReset();
-        DroneTimers::FeverReset();
-        MapState::GoShop(店舗::カフェ, MoveState::Address(店舗::自転車屋));
-        DropCaches();
-        auto* town = OpenTown();
-        driver.Advance(2);
-        ReadSkit();
-        EXPECT_TRUE(MapState::IsMoving());
-        return town;
-    }
+    TownScene* Riding() { return RideToTheCafeInChapterTwo(); }
 
     // Waits until the drone at `rel` flies in and can be tapped.
     bool WaitForDrone(std::string_view rel) {

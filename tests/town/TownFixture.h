@@ -25,6 +25,7 @@
 #include "platform/scenefile/Reflect.h"
 #include "platform/ui/Tappable.h"
 #include "platform/ui/UiSystem.h"
+#include "state/DroneTimers.h"
 #include "state/GameState.h"
 #include "state/ItemData.h"
 #include "state/MapState.h"
@@ -111,6 +112,22 @@ class TownTest : public ::testing::Test {
         driver.LoadScene(kRoot);
         EXPECT_TRUE(driver.StepUntil([] { return TownScene::Instance() && TownScene::Instance()->started(); }, 10));
         return TownScene::Instance();
+    }
+
+    // Riding from the bicycle shop to the café in chapter two with Kolibe (the drones fly), nothing of
+    // the story due on the road.
+    TownScene* RideToTheCafeInChapterTwo() {
+        AtStory({"2章-3"});
+        ReadPendingBooks();
+        DroneTimers::SkipReset();
+        DroneTimers::FeverReset();
+        MapState::GoShop(店舗::カフェ, MoveState::Address(店舗::自転車屋));
+        DropCaches();
+        auto* town = OpenTown();
+        driver.Advance(2);
+        ReadSkit();
+        EXPECT_TRUE(MapState::IsMoving());
+        return town;
     }
 
     static std::string Path(std::string_view rel) { return std::string(kRoot) + "/" + std::string(rel); }
