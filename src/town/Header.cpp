@@ -27,6 +27,10 @@ void Header::OnEnable() {
         _listener = PlayerData::AddListener([this] { UpdateDeru(); });
         _listening = true;
         _endDeru = PlayerData::Deru();
+    } else if (auto* animator = GetComponent<engine::Animator>()) {
+        // The notice closes at the end of its clip; an animator keeps its time while disabled, so each
+        // showing starts the clip again (else the second notice never closed and its talk waited forever).
+        animator->Play(animator->currentState(0), 0, 0);
     }
     UpdateDeru(0.5f);
 }

@@ -159,6 +159,13 @@ TEST_F(TownTest, ActionsChangeWhatTheirWordsSay) {
     EXPECT_FALSE(Find("UI/Overlay/HeaderMenu")->activeSelf()) << "it closes at the end of its animation";
     ReadSkit();
     EXPECT_EQ(PlayerData::Deru(), deru);
+    // Every later notice plays from its start and closes too (the talk waits for it).
+    play({{"", "", "", "+50D"}, {"", "コリベ", "もうけ", ""}});
+    driver.Advance(1);
+    EXPECT_TRUE(Find("UI/Overlay/HeaderMenu")->activeSelf()) << "the second notice";
+    driver.Advance(3);
+    EXPECT_FALSE(Find("UI/Overlay/HeaderMenu")->activeSelf()) << "the second notice closes";
+    EXPECT_LT(ReadSkit(), 80) << "the talk goes on after it";
 }
 
 TEST_F(TownTest, AnUnknownWordIsWarnedAboutWithItsSheetAndRowAndTheRowIsShown) {
