@@ -180,6 +180,7 @@ struct System {
     HandlerId frameStart = 0, render = 0, frameEnd = 0;
     bool installed = false;
     bool present = false;
+    bool drawing = true;
     Color clear = Color::Black();
     NotificationList<> back;
     NotificationList<const InputEvent&> deviceEvents;
@@ -626,6 +627,7 @@ void UninstallUi() {
     Engine::onRender().Remove(s.render);
     Engine::onFrameEnd().Remove(s.frameEnd);
     s.installed = false;
+    s.drawing = true;
     s.device = nullptr;
     s.pointers.clear();
     s.keys.clear(), s.keysDown.clear(), s.keysUp.clear();
@@ -641,6 +643,7 @@ bool UiSystem::installed() { return S().installed; }
 Color UiSystem::clearColor() { return S().clear; }
 void UiSystem::SetClearColor(Color c) { S().clear = c; }
 void UiSystem::SetPresent(bool present) { S().present = present; }
+void UiSystem::SetDrawing(bool drawing) { S().drawing = drawing; }
 NotificationList<>& UiSystem::onBackKey() { return S().back; }
 NotificationList<const InputEvent&>& UiSystem::onDeviceEvent() { return S().deviceEvents; }
 const UiFrameStats& UiSystem::stats() { return S().stats; }
@@ -713,7 +716,7 @@ void UiSystem::Render() {
     s.stats = {};
     UpdateTransitions();
     UpdateLayout();
-    if (!s.device) return;
+    if (!s.device || !s.drawing) return;
     RenderDevice& d = *s.device;
     Frame f = BuildFrame();
     d.BeginFrame(s.clear);

@@ -90,6 +90,9 @@ public:
     // Present each frame after the end-of-frame tasks (the game's loop); off by default, for
     // tests and callers that present themselves.
     static void SetPresent(bool present);
+    // Draw each frame (on by default). Off, a frame still runs transitions and layout but sends nothing
+    // to the device: player programs run long games fast and draw only the frame they photograph.
+    static void SetDrawing(bool drawing);
 
     // The Escape key (the device's back key).
     static NotificationList<>& onBackKey();
