@@ -1,15 +1,21 @@
 // slumride-server under load from 32 concurrent keep-alive clients on loopback: merge writes of a real
 // exported save and transfer-code reads, on SQLite and (when SLUMRIDE_TEST_PG names a cluster) on
-// PostgreSQL. Reports requests per second and the median and 99th-percentile latency.
+// PostgreSQL. Reports requests per second, the median and 99th-percentile latency, and the server
+// process's CPU time per request (user + system; it holds when other work on the machine slows the rest).
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "platform/Preferences.h"
@@ -65,6 +71,20 @@ Server& Running(ServerProcess::Db db) {
     return s;
 }
 
+// CPU seconds a process has used (user + system), from /proc.
+double CpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    auto close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string f;
+    double ticks = 0;
+    for (int i = 3; fields >> f && i <= 15; ++i)
+        if (i == 14 || i == 15) ticks += std::stod(f);  // utime, stime
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 struct Signed {
     std::string uid, token;
 };
@@ -83,7 +103,7 @@ void Load(benchmark::State& state, ServerProcess::Db db, int perClient, Prepare 
     if (!server.port) return state.SkipWithError(server.process->Error().c_str());
     std::vector<double> latencies;
     std::int64_t failures = 0, done = 0;
-    double seconds = 0;
+    double seconds = 0, serverCpu = 0;
     for (auto _ : state) {
         std::vector<std::unique_ptr<httplib::Client>> clients;
         std::vector<decltype(prepare(std::declval<httplib::Client&>()))> prepared;
@@ -94,6 +114,7 @@ void Load(benchmark::State& state, ServerProcess::Db db, int perClient, Prepare 
             prepared.push_back(prepare(*clients.back()));
         }
         std::mutex m;
+        const double cpu0 = CpuSeconds(server.process->Pid());
         const auto start = std::chrono::steady_clock::now();
         std::vector<std::thread> threads;
         for (int i = 0; i < kClients; ++i)
@@ -114,6 +135,7 @@ void Load(benchmark::State& state, ServerProcess::Db db, int perClient, Prepare 
         for (auto& t : threads) t.join();
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(s);
+        serverCpu += CpuSeconds(server.process->Pid()) - cpu0;
         seconds += s;
         done += static_cast<std::int64_t>(kClients) * perClient;
     }
@@ -125,6 +147,7 @@ void Load(benchmark::State& state, ServerProcess::Db db, int perClient, Prepare 
     state.counters["p50_ms"] = at(0.50);
     state.counters["p99_ms"] = at(0.99);
     state.counters["failed"] = static_cast<double>(failures);
+    state.counters["server_cpu_us"] = done ? serverCpu * 1e6 / static_cast<double>(done) : 0;
 }
 
 void BM_MergeWrites(benchmark::State& state, ServerProcess::Db db) {

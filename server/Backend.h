@@ -77,13 +77,13 @@ class Backend {
     virtual bool CreateUser(const std::string& uid, const std::string& tokenHash, std::int64_t micros) = 0;
     virtual std::optional<std::string> UserForToken(const std::string& tokenHash) = 0;
 
-    virtual std::optional<engine::CloudDocument> GetDoc(const std::string& collection,
-                                                        const std::string& id) = 0;
-    // Merges in one transaction and answers the document after it.
-    virtual engine::CloudDocument MergeDoc(const std::string& collection, const std::string& id,
-                                           const engine::CloudDocument& fields,
-                                           const std::vector<std::string>& replaced,
-                                           engine::CloudTime now) = 0;
+    // The document as a JSON object of its fields' tagged texts, or none.
+    virtual std::optional<std::string> GetDoc(const std::string& collection, const std::string& id) = 0;
+    // Merges in one transaction (see CloudMerge; `fields` already checked) and answers the document's
+    // text after it.
+    virtual std::string MergeDoc(const std::string& collection, const std::string& id,
+                                 const engine::CloudDocument& fields,
+                                 const std::vector<std::string>& replaced, engine::CloudTime now) = 0;
     // False when the id is taken.
     virtual bool InsertDoc(const std::string& collection, const std::string& id,
                            const engine::CloudDocument& doc) = 0;

@@ -1,6 +1,7 @@
 // PostgreSQL through libpq: a pool of connections, every statement with bound parameters, a merge as one
-// transaction holding the document's row lock. Commits are synchronous (the server's default), so an
-// acknowledged write survives a crash of either process.
+// transaction holding the document's row lock (documents are kept one row per field, see StoredFields.h).
+// Commits are synchronous (the server's default), so an acknowledged write survives a crash of either
+// process.
 #include <libpq-fe.h>
 #include <nlohmann/json.hpp>
 
@@ -9,7 +10,7 @@
 #include <type_traits>
 
 #include "Backend.h"
-#include "platform/cloud/CloudJson.h"
+#include "StoredFields.h"
 
 namespace server {
 namespace {
@@ -20,8 +21,11 @@ using engine::CloudDocument;
 const char* kSchema =
     "CREATE TABLE IF NOT EXISTS users(uid TEXT PRIMARY KEY, token_hash TEXT NOT NULL UNIQUE, created BIGINT "
     "NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS docs(collection TEXT NOT NULL, id TEXT NOT NULL, body TEXT NOT NULL,"
+    "CREATE TABLE IF NOT EXISTS documents(collection TEXT NOT NULL, id TEXT NOT NULL,"
     " PRIMARY KEY(collection, id));"
+    "CREATE TABLE IF NOT EXISTS document_fields(collection TEXT NOT NULL, id TEXT NOT NULL, field TEXT NOT "
+    "NULL,"
+    " value TEXT NOT NULL, PRIMARY KEY(collection, id, field));"
     "CREATE TABLE IF NOT EXISTS failures(k TEXT PRIMARY KEY, win BIGINT NOT NULL, n BIGINT NOT NULL);"
     "CREATE TABLE IF NOT EXISTS sheet_rows(seq BIGSERIAL PRIMARY KEY, ssid TEXT NOT NULL, sheet TEXT NOT "
     "NULL,"
@@ -80,6 +84,7 @@ class PostgresBackend final : public Backend {
         With([](Pg& pg) {
             pg.Run("SELECT pg_advisory_lock(72351)");  // instances starting together create the schema once
             pg.Script(kSchema);
+            MoveWholeDocuments(pg);
             pg.Run("SELECT pg_advisory_unlock(72351)");
             return 0;
         });
@@ -107,34 +112,52 @@ class PostgresBackend final : public Backend {
         });
     }
 
-    std::optional<CloudDocument> GetDoc(const std::string& collection, const std::string& id) override {
-        return With([&](Pg& pg) {
-            return Load(pg, "SELECT body FROM docs WHERE collection = $1 AND id = $2", collection, id);
+    std::optional<std::string> GetDoc(const std::string& collection, const std::string& id) override {
+        return With([&](Pg& pg) -> std::optional<std::string> {
+            // One statement, so the fields belong to one version of the document.
+            auto r = pg.Run(
+                "SELECT f.field, f.value FROM documents d LEFT JOIN document_fields f"
+                " ON f.collection = d.collection AND f.id = d.id WHERE d.collection = $1 AND d.id = $2"
+                " ORDER BY f.field COLLATE \"C\"",
+                {collection, id});
+            if (PQntuples(r.get()) == 0) return std::nullopt;
+            std::vector<FieldText> fields;
+            for (int i = 0; i < PQntuples(r.get()); ++i)
+                if (!PQgetisnull(r.get(), i, 0)) fields.push_back({Pg::Text(r, i, 0), Pg::Text(r, i, 1)});
+            return DocumentText(fields);
         });
     }
-    CloudDocument MergeDoc(const std::string& collection, const std::string& id, const CloudDocument& fields,
-                           const std::vector<std::string>& replaced, engine::CloudTime now) override {
+    std::string MergeDoc(const std::string& collection, const std::string& id, const CloudDocument& fields,
+                         const std::vector<std::string>& replaced, engine::CloudTime now) override {
+        const std::vector<PlannedField> plan = PlanMerge(fields, replaced, now);
         return Transaction([&](Pg& pg) {
-            pg.Run("INSERT INTO docs(collection, id, body) VALUES($1, $2, '{}') ON CONFLICT DO NOTHING",
+            pg.Run("INSERT INTO documents(collection, id) VALUES($1, $2) ON CONFLICT DO NOTHING",
                    {collection, id});
-            CloudDocument doc =
-                Load(pg, "SELECT body FROM docs WHERE collection = $1 AND id = $2 FOR UPDATE", collection, id)
-                    .value_or(CloudDocument{});
-            engine::CloudMerge(doc, fields, now, replaced);
-            pg.Run("UPDATE docs SET body = $3 WHERE collection = $1 AND id = $2",
-                   {collection, id, engine::CloudDocumentToJson(doc).dump()});
-            return doc;
+            pg.Run("SELECT 1 FROM documents WHERE collection = $1 AND id = $2 FOR UPDATE", {collection, id});
+            for (const PlannedField& f : plan) {
+                std::string text = f.text;
+                if (f.mergesIntoStored) {
+                    auto r = pg.Run(
+                        "SELECT value FROM document_fields WHERE collection = $1 AND id = $2 AND field = $3",
+                        {collection, id, f.name});
+                    text =
+                        MergedText(f, PQntuples(r.get()) ? std::optional(Pg::Text(r, 0, 0)) : std::nullopt);
+                }
+                StoreField(pg, collection, id, f.name, text);
+            }
+            return DocumentText(Fields(pg, collection, id));
         });
     }
     bool InsertDoc(const std::string& collection, const std::string& id, const CloudDocument& doc) override {
-        return With([&](Pg& pg) {
+        const auto texts = SplitDocument(doc);
+        return Transaction([&](Pg& pg) {
             try {
-                pg.Run("INSERT INTO docs(collection, id, body) VALUES($1, $2, $3)",
-                       {collection, id, engine::CloudDocumentToJson(doc).dump()});
-                return true;
+                pg.Run("INSERT INTO documents(collection, id) VALUES($1, $2)", {collection, id});
             } catch (const Conflict&) {
                 return false;
             }
+            for (auto& f : texts) StoreField(pg, collection, id, f.name, f.text);
+            return true;
         });
     }
 
@@ -242,14 +265,45 @@ class PostgresBackend final : public Backend {
             "INSERT INTO sheet_rows(ssid, sheet, micros, event, day, cells) VALUES($1, $2, $3, $4, $5, $6)",
             {ssid, sheet, std::to_string(micros), event, day, Json(cells).dump()});
     }
-    static std::optional<CloudDocument> Load(Pg& pg, const char* sql, const std::string& collection,
-                                             const std::string& id) {
-        auto r = pg.Run(sql, {collection, id});
-        if (PQntuples(r.get()) == 0) return std::nullopt;
+    static std::vector<FieldText> Fields(Pg& pg, const std::string& collection, const std::string& id) {
+        auto r = pg.Run(
+            "SELECT field, value FROM document_fields WHERE collection = $1 AND id = $2 ORDER BY field "
+            "COLLATE \"C\"",
+            {collection, id});
+        std::vector<FieldText> out;
+        for (int i = 0; i < PQntuples(r.get()); ++i) out.push_back({Pg::Text(r, i, 0), Pg::Text(r, i, 1)});
+        return out;
+    }
+    static void StoreField(Pg& pg, const std::string& collection, const std::string& id,
+                           const std::string& field, const std::string& text) {
+        pg.Run(
+            "INSERT INTO document_fields(collection, id, field, value) VALUES($1, $2, $3, $4) "
+            "ON CONFLICT(collection, id, field) DO UPDATE SET value = excluded.value",
+            {collection, id, field, text});
+    }
+    // A database from before documents were kept by field: its documents move into the new tables in one
+    // transaction, so a failure leaves the old table as it was.
+    static void MoveWholeDocuments(Pg& pg) {
+        auto old = pg.Run("SELECT to_regclass('docs') IS NOT NULL");
+        if (Pg::Text(old, 0, 0) != "t") return;
+        pg.Run("BEGIN");
         try {
-            return engine::CloudDocumentFromJson(Json::parse(Pg::Text(r, 0, 0)));
-        } catch (const std::exception& e) {
-            throw BackendError("document " + collection + "/" + id + " cannot be read: " + e.what());
+            auto r = pg.Run("SELECT collection, id, body FROM docs");
+            for (int i = 0; i < PQntuples(r.get()); ++i) {
+                const std::string collection = Pg::Text(r, i, 0), id = Pg::Text(r, i, 1);
+                pg.Run("INSERT INTO documents(collection, id) VALUES($1, $2) ON CONFLICT DO NOTHING",
+                       {collection, id});
+                for (auto& f : SplitDocument(ParseWholeDocument(Pg::Text(r, i, 2), collection + "/" + id)))
+                    StoreField(pg, collection, id, f.name, f.text);
+            }
+            pg.Run("DROP TABLE docs");
+            pg.Run("COMMIT");
+        } catch (...) {
+            try {
+                pg.Run("ROLLBACK");
+            } catch (...) {
+            }
+            throw;
         }
     }
 

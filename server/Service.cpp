@@ -3,8 +3,9 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <strings.h>
 #include <chrono>
-#include <regex>
+#include <cstdio>
 
 #include "AnalyticsPage.h"
 #include "Backend.h"
@@ -33,9 +34,12 @@ struct Refusal {
     std::string reason;
 };
 
-void Answer(httplib::Response& res, int status, const Json& body) {
-    res.status = status;
-    res.set_content(body.dump(), "application/json");
+ServiceResponse Answer(int status, const Json& body) {
+    return {status, body.dump()};
+}
+// A document's stored text as the answer to a read or a merge.
+ServiceResponse DocAnswer(const std::string& text) {
+    return {200, "{\"doc\":" + text + "}"};
 }
 
 bool IsAlnum(const std::string& s, std::size_t minLen, std::size_t maxLen) {
@@ -45,7 +49,7 @@ bool IsAlnum(const std::string& s, std::size_t minLen, std::size_t maxLen) {
     return true;
 }
 
-Json ParseBody(const httplib::Request& req) {
+Json ParseBody(const ServiceRequest& req) {
     Json j = Json::parse(req.body, nullptr, false);
     if (j.is_discarded()) throw Refusal{400, "malformed JSON"};
     if (!j.is_object()) throw Refusal{400, "the body must be a JSON object"};
@@ -118,66 +122,88 @@ std::string OneLine(const std::string& cell) {
     return out;
 }
 
-class Service {
+// One request being answered.
+class Handling {
   public:
-    Service(Backend& backend, const ServiceConfig& config) : _db(backend), _cfg(config) {}
+    Handling(Backend& db, const ServiceConfig& cfg, const ServiceRequest& req)
+        : _db(db), _cfg(cfg), req(req) {}
 
-    void Install(httplib::Server& http, const std::shared_ptr<Service>& self) {
-        _self = self;
-        http.set_payload_max_length(_cfg.maxBodyBytes);
-        http.Post("/v1/signin", Wrap([this](auto& req, auto& res) { SignIn(req, res); }));
-        http.Get("/v1/me", Wrap([this](auto& req, auto& res) { Answer(res, 200, {{"uid", User(req)}}); }));
-        http.Get("/v1/time", Wrap([](auto&, auto& res) { Answer(res, 200, {{"time", NowMicros()}}); }));
-        http.Get(R"(/v1/docs/([^/]+)/([^/]+))", Wrap([this](auto& req, auto& res) { GetDoc(req, res); }));
-        http.Patch(R"(/v1/docs/([^/]+)/([^/]+))", Wrap([this](auto& req, auto& res) { Merge(req, res); }));
-        http.Post(R"(/v1/docs/([^/]+))", Wrap([this](auto& req, auto& res) { Add(req, res); }));
-        http.Post("/v1/events", Wrap([this](auto& req, auto& res) { Events(req, res); }));
-        http.Get("/gss", Wrap([this](auto& req, auto& res) { SheetGet(req, res); }));
-        http.Post("/gss", Wrap([this](auto& req, auto& res) { SheetPost(req, res); }));
-        http.Put("/gss", Wrap([this](auto& req, auto& res) { SheetPut(req, res); }));
-        http.Get("/analytics", Wrap([this](auto& req, auto& res) { Page(req, res); }));
-        http.Get("/healthz", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("ok", "text/plain");
-        });
-        http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-            if (!res.body.empty()) return;
-            const char* reason = res.status == 404   ? "unknown path"
-                                 : res.status == 413 ? "body too large"
-                                 : res.status == 405 ? "method not allowed"
-                                                     : "bad request";
-            Answer(res, res.status, {{"error", reason}});
-        });
+    ServiceResponse Route() {
+        if (req.body.size() > _cfg.maxBodyBytes) return Answer(413, {{"error", "body too large"}});
+        const std::string method = req.method == "HEAD" ? "GET" : req.method;
+        const std::vector<std::string> at = Segments(req.path);
+        // Each known path with the methods it takes; a known path asked with another method answers 405.
+        auto is = [&](std::initializer_list<const char*> parts) {
+            if (at.size() != parts.size()) return false;
+            std::size_t i = 0;
+            for (const char* p : parts) {
+                if (*p != '*' && at[i] != p) return false;
+                ++i;
+            }
+            return true;
+        };
+        struct Route {
+            bool matches;
+            const char* method;
+            ServiceResponse (Handling::*handle)();
+        };
+        const Route routes[] = {
+            {is({"v1", "signin"}), "POST", &Handling::SignIn},
+            {is({"v1", "me"}), "GET", &Handling::Me},
+            {is({"v1", "time"}), "GET", &Handling::Time},
+            {is({"v1", "docs", "*", "*"}), "GET", &Handling::GetDoc},
+            {is({"v1", "docs", "*", "*"}), "PATCH", &Handling::Merge},
+            {is({"v1", "docs", "*"}), "POST", &Handling::Add},
+            {is({"v1", "events"}), "POST", &Handling::Events},
+            {is({"gss"}), "GET", &Handling::SheetGet},
+            {is({"gss"}), "POST", &Handling::SheetPost},
+            {is({"gss"}), "PUT", &Handling::SheetPut},
+            {is({"analytics"}), "GET", &Handling::Page},
+            {is({"healthz"}), "GET", &Handling::Health},
+        };
+        bool known = false;
+        for (const Route& r : routes) {
+            if (!r.matches) continue;
+            known = true;
+            if (method != r.method) continue;
+            _at = at;
+            try {
+                return (this->*r.handle)();
+            } catch (const Refusal& refusal) {
+                return Answer(refusal.status, {{"error", refusal.reason}});
+            } catch (const BackendError& e) {
+                std::fprintf(stderr, "slumride-server: %s\n", e.what());
+                return Answer(503, {{"error", "storage unavailable"}});
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "slumride-server: %s\n", e.what());
+                return Answer(500, {{"error", "internal error"}});
+            }
+        }
+        return known ? Answer(405, {{"error", "method not allowed"}})
+                     : Answer(404, {{"error", "unknown path"}});
     }
 
   private:
-    template <typename F>
-    httplib::Server::Handler Wrap(F f) {
-        return [self = _self.lock(), f](const httplib::Request& req, httplib::Response& res) {
-            try {
-                f(req, res);
-            } catch (const Refusal& r) {
-                Answer(res, r.status, {{"error", r.reason}});
-            } catch (const BackendError& e) {
-                std::fprintf(stderr, "slumride-server: %s\n", e.what());
-                Answer(res, 503, {{"error", "storage unavailable"}});
-            } catch (const std::exception& e) {
-                std::fprintf(stderr, "slumride-server: %s\n", e.what());
-                Answer(res, 500, {{"error", "internal error"}});
-            }
-        };
+    // The path's segments; none when it has an empty one (a doubled or trailing slash matches nothing).
+    static std::vector<std::string> Segments(const std::string& path) {
+        if (path.empty() || path[0] != '/') return {};
+        std::vector<std::string> out = SplitList(path.substr(1), '/');
+        for (auto& s : out)
+            if (s.empty()) return {};
+        return out;
     }
 
     // --- who is asking
-    std::string User(const httplib::Request& req) {
-        const std::string auth = req.get_header_value("Authorization");
+    std::string User() {
+        const std::string auth = req.Header("Authorization");
         if (!auth.starts_with("Bearer ")) throw Refusal{401, "missing token"};
         auto uid = _db.UserForToken(Sha256Hex(auth.substr(7)));
         if (!uid) throw Refusal{401, "unknown token"};
         return *uid;
     }
-    bool IsOperator(const httplib::Request& req) const {
+    bool IsOperator() const {
         if (_cfg.operatorToken.empty()) return false;
-        const std::string auth = req.get_header_value("Authorization");
+        const std::string auth = req.Header("Authorization");
         std::string given;
         if (auth.starts_with("Bearer ")) given = auth.substr(7);
         if (auth.starts_with("Basic ")) {
@@ -187,25 +213,30 @@ class Service {
         }
         return !given.empty() && SameSecret(given, _cfg.operatorToken);
     }
-    void RequireOperator(const httplib::Request& req) const {
+    void RequireOperator() const {
         if (_cfg.operatorToken.empty()) throw Refusal{403, "no operator credential configured"};
-        if (!IsOperator(req)) throw Refusal{401, "operator credential required"};
+        if (!IsOperator()) throw Refusal{401, "operator credential required"};
     }
 
     // --- transfer codes: every failed look-up counts against the token and the address
     std::int64_t Window() const { return NowMicros() / 1000000 / _cfg.failureWindowSeconds; }
-    // The user a code names, or none; refuses with 429 once either counter is past its limit.
-    std::optional<std::string> ResolveCode(const std::string& code, const std::string& uid,
-                                           const httplib::Request& req) {
+    struct Code {
+        std::string owner, text;  // the user it names; the code document's text
+    };
+    // What a code names, or none; refuses with 429 once either counter is past its limit.
+    std::optional<Code> ResolveCode(const std::string& code, const std::string& uid) {
         const auto w = Window();
-        const std::string byToken = "t:" + uid, byAddress = "a:" + req.remote_addr;
+        const std::string byToken = "t:" + uid, byAddress = "a:" + req.remoteAddr;
         if (_db.Failures(byToken, w) >= _cfg.failuresPerToken ||
             _db.Failures(byAddress, w) >= _cfg.failuresPerAddress)
             throw Refusal{429, "too many failed code look-ups; try again later"};
         if (IsAlnum(code, kCodeLength, 64))
-            if (auto doc = _db.GetDoc(kCodeCollection, code)) {
-                const auto* owner = doc->count("UserID") ? doc->at("UserID").AsString() : nullptr;
-                if (owner) return *owner;
+            if (auto text = _db.GetDoc(kCodeCollection, code)) {
+                const Json doc = Json::parse(*text, nullptr, false);
+                const Json* owner = doc.is_object() && doc.contains("UserID") ? &doc["UserID"] : nullptr;
+                if (owner && owner->is_array() && owner->size() == 2 && (*owner)[0] == "s" &&
+                    (*owner)[1].is_string())
+                    return Code{(*owner)[1].get<std::string>(), *text};
             }
         _db.AddFailure(byToken, w);
         _db.AddFailure(byAddress, w);
@@ -213,44 +244,44 @@ class Service {
     }
 
     // --- handlers
-    void SignIn(const httplib::Request&, httplib::Response& res) {
+    ServiceResponse SignIn() {
         for (int attempt = 0; attempt < 5; ++attempt) {
             std::string uid = RandomAlnum(kIdLength), token = RandomToken();
-            if (_db.CreateUser(uid, Sha256Hex(token), NowMicros())) {
-                Answer(res, 201, {{"uid", uid}, {"token", token}});
-                return;
-            }
+            if (_db.CreateUser(uid, Sha256Hex(token), NowMicros()))
+                return Answer(201, {{"uid", uid}, {"token", token}});
         }
         throw BackendError("no free user id");
     }
+    ServiceResponse Me() { return Answer(200, {{"uid", User()}}); }
+    ServiceResponse Time() { return Answer(200, {{"time", NowMicros()}}); }
+    ServiceResponse Health() { return {200, "ok", "text/plain"}; }
 
     static void CheckCollection(const std::string& c) {
         if (!IsUserCollection(c) && c != kCodeCollection) throw Refusal{404, "unknown collection"};
     }
 
-    void GetDoc(const httplib::Request& req, httplib::Response& res) {
-        const std::string uid = User(req), collection = req.matches[1], id = req.matches[2];
+    ServiceResponse GetDoc() {
+        const std::string uid = User(), &collection = _at[2], &id = _at[3];
         CheckCollection(collection);
-        std::optional<CloudDocument> doc;
         if (collection == kCodeCollection) {
-            if (!ResolveCode(id, uid, req)) throw Refusal{404, "no such code"};
-            doc = _db.GetDoc(collection, id);
-        } else {
-            if (id != uid) {
-                const std::string code = req.get_param_value("code");
-                if (code.empty()) throw Refusal{403, "another player's document needs its transfer code"};
-                auto owner = ResolveCode(code, uid, req);
-                if (!owner) throw Refusal{404, "no such code"};
-                if (*owner != id) throw Refusal{403, "the code names another document"};
-            }
-            doc = _db.GetDoc(collection, id);
+            auto code = ResolveCode(id, uid);
+            if (!code) throw Refusal{404, "no such code"};
+            return DocAnswer(code->text);
         }
-        if (!doc) throw Refusal{404, "no such document"};
-        Answer(res, 200, {{"doc", engine::CloudDocumentToJson(*doc)}});
+        if (id != uid) {
+            const std::string code = req.Param("code");
+            if (code.empty()) throw Refusal{403, "another player's document needs its transfer code"};
+            auto named = ResolveCode(code, uid);
+            if (!named) throw Refusal{404, "no such code"};
+            if (named->owner != id) throw Refusal{403, "the code names another document"};
+        }
+        auto text = _db.GetDoc(collection, id);
+        if (!text) throw Refusal{404, "no such document"};
+        return DocAnswer(*text);
     }
 
-    void Merge(const httplib::Request& req, httplib::Response& res) {
-        const std::string uid = User(req), collection = req.matches[1], id = req.matches[2];
+    ServiceResponse Merge() {
+        const std::string uid = User(), &collection = _at[2], &id = _at[3];
         CheckCollection(collection);
         if (!IsUserCollection(collection) || id != uid)
             throw Refusal{403, "only your own document can be written"};
@@ -264,12 +295,11 @@ class Service {
                 replaced.push_back(n.get<std::string>());
             }
         }
-        auto doc = _db.MergeDoc(collection, id, fields, replaced, engine::CloudTime{NowMicros()});
-        Answer(res, 200, {{"doc", engine::CloudDocumentToJson(doc)}});
+        return DocAnswer(_db.MergeDoc(collection, id, fields, replaced, engine::CloudTime{NowMicros()}));
     }
 
-    void Add(const httplib::Request& req, httplib::Response& res) {
-        const std::string uid = User(req), collection = req.matches[1];
+    ServiceResponse Add() {
+        const std::string uid = User(), &collection = _at[2];
         CheckCollection(collection);
         if (collection != kCodeCollection) throw Refusal{403, "documents here are named by their user"};
         CloudDocument fields = Fields(ParseBody(req));
@@ -279,16 +309,13 @@ class Service {
         if (*owner->AsString() != uid) throw Refusal{403, "a code may only name your own document"};
         for (int attempt = 0; attempt < 5; ++attempt) {
             std::string code = RandomAlnum(kCodeLength);
-            if (_db.InsertDoc(collection, code, fields)) {
-                Answer(res, 201, {{"id", code}});
-                return;
-            }
+            if (_db.InsertDoc(collection, code, fields)) return Answer(201, {{"id", code}});
         }
         throw BackendError("no free code");
     }
 
-    void Events(const httplib::Request& req, httplib::Response& res) {
-        const std::string uid = User(req);
+    ServiceResponse Events() {
+        const std::string uid = User();
         const Json body = ParseBody(req);
         auto it = body.find("events");
         if (it == body.end() || !it->is_array()) throw Refusal{400, "events must be a list"};
@@ -309,14 +336,14 @@ class Service {
             events.push_back(std::move(s));
         }
         _db.AddEvents(events);
-        Answer(res, 200, {{"stored", events.size()}});
+        return Answer(200, {{"stored", events.size()}});
     }
 
     // --- the spreadsheet endpoint
-    void SheetGet(const httplib::Request& req, httplib::Response& res) {
-        const std::string ssid = req.get_param_value("ssID"), sheets = req.get_param_value("sheet");
+    ServiceResponse SheetGet() {
+        const std::string ssid = req.Param("ssID"), sheets = req.Param("sheet");
         if (ssid.empty() || sheets.empty()) throw Refusal{400, "ssID and sheet are required"};
-        if (ssid == _cfg.analyticsSsid) RequireOperator(req);
+        if (ssid == _cfg.analyticsSsid) RequireOperator();
         std::string out = "[[[";
         for (const std::string& sheet : SplitList(sheets, ',')) {
             for (auto& row : _db.Rows(ssid, sheet)) {
@@ -327,10 +354,10 @@ class Service {
         }
         if (out.back() == '\n') out.pop_back();
         out += "]]]";
-        res.set_content(out, "text/plain; charset=utf-8");
+        return {200, std::move(out), "text/plain; charset=utf-8"};
     }
 
-    void SheetPost(const httplib::Request& req, httplib::Response& res) {
+    ServiceResponse SheetPost() {
         const Json body = ParseBody(req);
         const std::string ssid = TextMember(body, "ssID", true, kMaxName),
                           sheet = TextMember(body, "sheet", true, kMaxName);
@@ -340,14 +367,14 @@ class Service {
         TextMember(body, "option", false, kMaxName);
         if (ssid.empty() || sheet.empty()) throw Refusal{400, "ssID and sheet must not be empty"};
         // The game appends to the analytics sheet only; every other workbook is the operators'.
-        if (ssid != _cfg.analyticsSsid) RequireOperator(req);
+        if (ssid != _cfg.analyticsSsid) RequireOperator();
         _db.AppendRow(ssid, sheet, SplitRow(title), SplitRow(data), NowMicros());
-        Answer(res, 200, {{"result", "ok"}});
+        return Answer(200, {{"result", "ok"}});
     }
 
-    void SheetPut(const httplib::Request& req, httplib::Response& res) {
-        RequireOperator(req);
-        const std::string ssid = req.get_param_value("ssID"), sheet = req.get_param_value("sheet");
+    ServiceResponse SheetPut() {
+        RequireOperator();
+        const std::string ssid = req.Param("ssID"), sheet = req.Param("sheet");
         if (ssid.empty() || sheet.empty() || ssid.size() > kMaxName || sheet.size() > kMaxName)
             throw Refusal{400, "ssID and sheet are required"};
         std::vector<std::vector<std::string>> rows;
@@ -357,21 +384,29 @@ class Service {
             rows.push_back(SplitList(line, '\t'));
         }
         _db.ReplaceSheet(ssid, sheet, rows, NowMicros());
-        Answer(res, 200, {{"rows", rows.size()}});
+        return Answer(200, {{"rows", rows.size()}});
     }
 
-    void Page(const httplib::Request& req, httplib::Response& res) {
-        // A browser asks for the credential when told how.
-        if (!_cfg.operatorToken.empty() && !IsOperator(req))
-            res.set_header("WWW-Authenticate", "Basic realm=\"slumride analytics\", charset=\"UTF-8\"");
-        RequireOperator(req);
-        res.set_header("Cache-Control", "no-store");
-        res.set_content(RenderAnalyticsPage(_db, _cfg.analyticsSsid), "text/html; charset=utf-8");
+    ServiceResponse Page() {
+        if (_cfg.operatorToken.empty() || !IsOperator()) {
+            ServiceResponse refused = _cfg.operatorToken.empty()
+                                          ? Answer(403, {{"error", "no operator credential configured"}})
+                                          : Answer(401, {{"error", "operator credential required"}});
+            // A browser asks for the credential when told how.
+            if (!_cfg.operatorToken.empty())
+                refused.headers.push_back(
+                    {"WWW-Authenticate", "Basic realm=\"slumride analytics\", charset=\"UTF-8\""});
+            return refused;
+        }
+        ServiceResponse page{200, RenderAnalyticsPage(_db, _cfg.analyticsSsid), "text/html; charset=utf-8"};
+        page.headers.push_back({"Cache-Control", "no-store"});
+        return page;
     }
 
     Backend& _db;
-    ServiceConfig _cfg;
-    std::weak_ptr<Service> _self;
+    const ServiceConfig& _cfg;
+    const ServiceRequest& req;
+    std::vector<std::string> _at;
 };
 
 }  // namespace
@@ -380,10 +415,51 @@ bool IsUserCollection(const std::string& collection) {
     return collection == "Release" || collection == "Debug";
 }
 
+std::string ServiceRequest::Header(std::string_view name) const {
+    for (auto& [k, v] : headers)
+        if (k.size() == name.size() && strncasecmp(k.data(), name.data(), k.size()) == 0) return v;
+    return {};
+}
+
+std::string ServiceRequest::Param(const std::string& name) const {
+    auto it = params.find(name);
+    return it == params.end() ? std::string() : it->second;
+}
+
+Service::Service(Backend& backend, ServiceConfig config) : _db(backend), _cfg(std::move(config)) {}
+
+ServiceResponse Service::Dispatch(const ServiceRequest& request) const {
+    return Handling(_db, _cfg, request).Route();
+}
+
 void InstallRoutes(httplib::Server& http, Backend& backend, const ServiceConfig& config) {
     // The handlers share the service, so it lives as long as the server holds them.
-    auto service = std::make_shared<Service>(backend, config);
-    service->Install(http, service);
+    auto service = std::make_shared<const Service>(backend, config);
+    http.set_payload_max_length(config.maxBodyBytes);  // refused before the body is read
+    auto carry = [service](const httplib::Request& req, httplib::Response& res) {
+        ServiceRequest call{req.method, req.path,       req.params, {req.headers.begin(), req.headers.end()},
+                            req.body,   req.remote_addr};
+        ServiceResponse answer = service->Dispatch(call);
+        res.status = answer.status;
+        for (auto& [k, v] : answer.headers) res.set_header(k, v);
+        res.set_content(std::move(answer.body), answer.contentType);
+    };
+    const char* any = "/.*";
+    http.Get(any, carry);
+    http.Post(any, carry);
+    http.Put(any, carry);
+    http.Patch(any, carry);
+    http.Delete(any, carry);
+    http.Options(any, carry);
+    // What the HTTP server refuses itself (an oversized body, a request it cannot read).
+    http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        if (!res.body.empty()) return;
+        const char* reason = res.status == 404   ? "unknown path"
+                             : res.status == 413 ? "body too large"
+                             : res.status == 405 ? "method not allowed"
+                                                 : "bad request";
+        res.set_content(Json{{"error", reason}}.dump(), "application/json");
+    });
 }
 
 }  // namespace server

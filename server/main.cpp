@@ -104,6 +104,8 @@ int main(int argc, char** argv) {
     http.set_write_timeout(10, 0);
     // An idle keep-alive connection holds its worker, so it is let go soon.
     http.set_keep_alive_timeout(2);
+    // A busy client keeps its connection for many requests instead of connecting again every few.
+    http.set_keep_alive_max_count(100);
     server::InstallRoutes(http, *backend, cfg);
 
     // SIGTERM and SIGINT end the server cleanly: a thread waits for them, since a handler may not stop it.

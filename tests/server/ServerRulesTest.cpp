@@ -195,6 +195,24 @@ TEST_P(ServerRules, KilledDuringWritesItRestartsWithEveryAcknowledgedWrite) {
         EXPECT_EQ(save["k" + std::to_string(i)], json::parse("[\"i\"," + std::to_string(i) + "]")) << i;
 }
 
+TEST_P(ServerRules, DocumentsOfTheFormerOneRowLayoutAreCarriedOver) {
+    Signed a = client->SignIn();
+    server->Stop();
+    server->Query(
+        "CREATE TABLE docs(collection TEXT NOT NULL, id TEXT NOT NULL, body TEXT NOT NULL, PRIMARY "
+        "KEY(collection, "
+        "id)); INSERT INTO docs VALUES('Release', '" +
+        a.uid + R"(', '{\"SaveData\":[\"m\",{\"Deru\":[\"i\",7]}],\"DeviceInfo\":[\"m\",{}]}'))");
+    ASSERT_TRUE(server->Start()) << server->Error();
+    EXPECT_EQ(client->Doc(a, "Release", a.uid),
+              json::parse(R"({"SaveData":["m",{"Deru":["i",7]}],"DeviceInfo":["m",{}]})"));
+    ASSERT_EQ(client->Merge(a, a.uid, R"({"DeviceInfo":["m",{"OS":["s","L"]}]})").status, 200);
+    server->Stop();
+    ASSERT_TRUE(server->Start()) << server->Error();  // started again: moved once, nothing lost
+    EXPECT_EQ(client->Doc(a, "Release", a.uid),
+              json::parse(R"({"SaveData":["m",{"Deru":["i",7]}],"DeviceInfo":["m",{"OS":["s","L"]}]})"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, ServerRules, ::testing::Values(Db::Sqlite, Db::Postgres),
                          [](const auto& info) { return std::string(DbName(info.param)); });
 

@@ -66,11 +66,13 @@ class CloudTransfer : public ::testing::TestWithParam<Db> {
         return found;
     }
     std::string CodeCount() {
-        return server->Query("SELECT count(*) FROM docs WHERE collection = 'SaveKeyList'");
+        return server->Query("SELECT count(*) FROM documents WHERE collection = 'SaveKeyList'");
     }
     std::string CloudSave() {
-        return server->Query("SELECT body FROM docs WHERE collection = 'Debug' AND id = '" +
-                             engine::Cloud().UserId() + "'");
+        // One line per field: its name, '=', its tagged JSON.
+        return server->Query(
+            "SELECT field || '=' || value FROM document_fields WHERE collection = 'Debug' AND id = '" +
+            engine::Cloud().UserId() + "' ORDER BY field");
     }
 
     engine::HeadlessDriver driver;

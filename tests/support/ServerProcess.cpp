@@ -116,7 +116,8 @@ void ServerProcess::Kill9() {
 void ServerProcess::Stop() {
     if (_pid <= 0) return;
     kill(_pid, SIGTERM);
-    for (int i = 0; i < 200; ++i) {
+    // A clean stop waits for workers idling on a keep-alive connection (the server lets them go after 2 s).
+    for (int i = 0; i < 500; ++i) {
         if (waitpid(_pid, nullptr, WNOHANG) == _pid) {
             _pid = -1;
             return;

@@ -27,6 +27,7 @@ class ServerProcess {
     void Kill9();
     void Stop();
     bool Running() const { return _pid > 0; }
+    pid_t Pid() const { return _pid; }
 
     // "http://127.0.0.1:PORT" + path.
     std::string Url(const std::string& path = {}) const { return _base + path; }
