@@ -107,6 +107,20 @@ std::vector<std::string> SplitList(const std::string& text, char sep) {
     return out;
 }
 
+// Text from the query or a plain body: stored and later written into JSON, so it must be UTF-8.
+bool IsUtf8(const std::string& text) {
+    try {
+        (void)Json(text).dump();  // the JSON writer refuses bytes that are not UTF-8
+        return true;
+    } catch (const Json::type_error&) {
+        return false;
+    }
+}
+void RequireUtf8(std::initializer_list<const std::string*> texts) {
+    for (const std::string* t : texts)
+        if (!IsUtf8(*t)) throw Refusal{400, "the request's text is not UTF-8"};
+}
+
 // A cell as one line of the download: line breaks written as the spreadsheets' <br>.
 std::string OneLine(const std::string& cell) {
     std::string out;
@@ -343,6 +357,7 @@ class Handling {
     ServiceResponse SheetGet() {
         const std::string ssid = req.Param("ssID"), sheets = req.Param("sheet");
         if (ssid.empty() || sheets.empty()) throw Refusal{400, "ssID and sheet are required"};
+        RequireUtf8({&ssid, &sheets});
         if (ssid == _cfg.analyticsSsid) RequireOperator();
         std::string out = "[[[";
         for (const std::string& sheet : SplitList(sheets, ',')) {
@@ -377,6 +392,7 @@ class Handling {
         const std::string ssid = req.Param("ssID"), sheet = req.Param("sheet");
         if (ssid.empty() || sheet.empty() || ssid.size() > kMaxName || sheet.size() > kMaxName)
             throw Refusal{400, "ssID and sheet are required"};
+        RequireUtf8({&ssid, &sheet, &req.body});
         std::vector<std::vector<std::string>> rows;
         for (std::string line : SplitList(req.body, '\n')) {
             if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -132,6 +132,7 @@ TEST_P(ServerRules, BadRequestsAreRefusedWithAReasonAndWriteNothing) {
         {"wrong type in a tag", "PATCH", doc, a.token, R"({"fields":{"SaveData":["m",{"k":["i","2"]}]}})",
          400},
         {"unknown tag", "PATCH", doc, a.token, R"({"fields":{"k":["q",1]}})", 400},
+        {"number past the double range", "PATCH", doc, a.token, R"({"fields":{"k":["d",1e999]}})", 400},
         {"replace not a list", "PATCH", doc, a.token, R"({"fields":{"k":["i",1]},"replace":"k"})", 400},
         {"missing token", "PATCH", doc, "", R"({"fields":{"k":["i",1]}})", 401},
         {"oversized body", "PATCH", doc, a.token,
@@ -145,6 +146,8 @@ TEST_P(ServerRules, BadRequestsAreRefusedWithAReasonAndWriteNothing) {
         {"event value of a wrong type", "POST", "/v1/events", a.token,
          R"({"events":[{"name":"a","value":[1]}]})", 400},
         {"row without sheet", "POST", "/gss", "", R"({"ssID":"slumride-analytics","data":"x"})", 400},
+        {"sheet upload not UTF-8", "PUT", "/gss?ssID=book&sheet=s", "operator-credential-for-tests",
+         "ID\tname\n1\t\xe3\x82\x13", 400},
     };
     for (auto& c : cases) {
         auto r = client->Call(c.method, c.path, c.token, c.body);

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+
 namespace engine {
 namespace {
 
@@ -24,7 +26,12 @@ CloudValue Decode(const Json& j, const std::string& where, int depth) {
     }
     if (tag == "b") return one([](const Json& x) { return x.is_boolean(); }).get<bool>();
     if (tag == "i") return one([](const Json& x) { return x.is_number_integer(); }).get<std::int64_t>();
-    if (tag == "d") return one([](const Json& x) { return x.is_number(); }).get<double>();
+    if (tag == "d") {
+        // A number past the double range (1e999) parses as infinity, which JSON cannot write back.
+        const double d = one([](const Json& x) { return x.is_number(); }).get<double>();
+        if (!std::isfinite(d)) throw fail("number out of range");
+        return d;
+    }
     if (tag == "s") return one([](const Json& x) { return x.is_string(); }).get<std::string>();
     if (tag == "t")
         return CloudTime{one([](const Json& x) { return x.is_number_integer(); }).get<std::int64_t>()};
