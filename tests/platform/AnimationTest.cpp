@@ -152,3 +152,34 @@ TEST(Animation, TimelineActivatesSignalsAndStops) {
     EXPECT_EQ(player->state(), TimelinePlayer::State::Stopped);
     EXPECT_EQ(stops, 1);
 }
+
+// A notice that pops in and closes itself at the end of its one-shot clip must do so every time it is
+// shown: hidden and shown again, its animator starts over instead of staying at the end.
+TEST(Animation, ShownAgainAOneShotClipPlaysFromTheStartAndSendsItsEventAgain) {
+    HeadlessDriver driver;
+    std::string err;
+    auto ctrl = ParseAnimController(R"({
+      "parameters": {"Big": {"type": "bool"}},
+      "clips": {"Show": {"length": 1.5, "tracks": [{"path": "", "property": "position.x", "keys": [[0, 0], [1.5, 30]]}],
+                         "events": [{"time": 1.5, "message": "OnEndAnimation"}]}},
+      "layers": [{"name": "Base", "default": "Show", "states": {"Show": {"clip": "Show"}}}]
+    })", "notice.json", &err);
+    ASSERT_TRUE(ctrl) << err;
+    GameObject* root = GameObject::Create("Root");
+    auto* listener = root->AddComponent<Listener>();
+    GameObject* notice = GameObject::Create("Notice", root);
+    auto* animator = notice->AddComponent<Animator>();
+    animator->SetController(ctrl);
+    for (int shown = 1; shown <= 2; ++shown) {
+        animator->SetBool("Big", true);
+        animator->Advance(2);
+        EXPECT_EQ(listener->seen.size(), size_t(shown)) << "shown " << shown << " times";
+        EXPECT_NEAR(notice->transform().anchoredPosition.x, 30, 1e-4);
+        notice->SetActive(false);
+        EXPECT_EQ(animator->currentState(), "Show");
+        EXPECT_FALSE(animator->GetBool("Big")) << "parameters back at their defaults";
+        notice->SetActive(true);
+        EXPECT_NEAR(animator->normalizedTime(), 0, 1e-6) << "starts over";
+        EXPECT_NEAR(notice->transform().anchoredPosition.x, 0, 1e-4);
+    }
+}

@@ -333,6 +333,11 @@ void Animator::OnEnable() {
     for (size_t i = 0; i < _layers.size(); ++i) Evaluate(static_cast<int>(i));
 }
 
+void Animator::OnDisable() {
+    _initialized = false;
+    EnsureController();
+}
+
 void Animator::Enter(int layer, const AnimState* s, float normalized) {
     LayerState& ls = _layers[static_cast<size_t>(layer)];
     ls.state = s;

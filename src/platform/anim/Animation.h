@@ -142,6 +142,10 @@ public:
     void Advance(float seconds);
 
     void OnEnable() override;
+    // Disabling rewinds every layer to its default state and the parameters to their defaults, so a
+    // one-shot clip plays (and sends its events) each time its object is shown; what is set while
+    // disabled is kept for the next showing.
+    void OnDisable() override;
     void Update() override;
 
 private:
