@@ -10,6 +10,7 @@
 #include "platform/scenefile/Reflect.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiSystem.h"
+#include "transitions/SceneChanger.h"
 
 using engine::Color;
 using engine::Rect;
@@ -200,6 +201,7 @@ void MekuriSwitcher::OnEndAnimation() {
 }
 
 engine::Task MekuriSwitcher::BeforeLoadScene(float speed, engine::Scene* preScene) {
+    const int preHandle = preScene ? preScene->handle() : 0;
     Brinwick::Time::Pause(false);
     gameObject().SetActive(true);
     if (_camera) _camera->SetActive(false);
@@ -227,8 +229,8 @@ engine::Task MekuriSwitcher::BeforeLoadScene(float speed, engine::Scene* preScen
     _prepared = false;
     co_await engine::EndOfFrame{};
 
-    if (preScene)
-        for (auto* root : preScene->GetRootGameObjects()) root->SetActive(false);
+    if (engine::Scene* pre = SceneChanger::LoadedScene(preHandle))
+        for (auto* root : pre->GetRootGameObjects()) root->SetActive(false);
     // Without an animation nothing would ever call OnEndPrepare.
     if (!_mekuriAnimation) _prepared = true;
     co_await engine::WaitUntil{[this] { return _prepared; }};

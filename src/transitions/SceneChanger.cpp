@@ -78,6 +78,12 @@ void SceneChanger::OnDestroy() {
 
 // --- operations -------------------------------------------------------------------------------
 
+Scene* SceneChanger::LoadedScene(int handle) {
+    for (int i = 0; handle && i < SceneManager::sceneCount(); ++i)
+        if (Scene* s = SceneManager::GetSceneAt(i); s->handle() == handle) return s;
+    return nullptr;
+}
+
 void SceneChanger::LoadScene(std::string_view nextScene) {
     BGM::Set(nextScene, 1);
     SceneManager::LoadScene(nextScene);
@@ -155,8 +161,22 @@ engine::Task SceneChanger::LoadAhead(std::string nextScene) {
     _isWaiting = true;
 }
 
+engine::Task SceneChanger::OneAtATime(Scene*& preScene, bool& go) {
+    // A scene that asks for the next one while the change into it still runs (the town starting up
+    // behind the page turn finds its next picture book) waits for that change; a request whose scene
+    // has gone meanwhile is dropped.
+    const int handle = preScene ? preScene->handle() : 0;
+    co_await engine::WaitWhile{[] { return _changing; }};
+    if (handle && !(preScene = LoadedScene(handle))) go = false;
+}
+
 engine::Task SceneChanger::MekuriChange(Scene* preScene, std::string nextScene, bool /*additive*/) {
-    if (!Claim(nextScene)) co_return;
+    if (!nextScene.empty() && nextScene == _loadingScene) co_return;  // the same request again
+    bool go = true;
+    if (_changing) co_await OneAtATime(preScene, go);
+    if (!go || !Claim(nextScene)) co_return;
+    Changing changing;
+    const int preHandle = preScene ? preScene->handle() : 0;
     if (NeedsPictureBook(nextScene) && pictureBookReady)
         co_await engine::WaitUntil{[] { return !pictureBookReady || pictureBookReady(); }};
     co_await LoadAhead(nextScene);
@@ -173,11 +193,16 @@ engine::Task SceneChanger::MekuriChange(Scene* preScene, std::string nextScene, 
     if (_mekuri) co_await _mekuri->AfterLoadScene();
     _isWaiting = false;
     _loadingScene.clear();
-    if (preScene) co_await UnloadAndRelease(preScene);
+    if (preScene) co_await UnloadAndRelease(LoadedScene(preHandle));
 }
 
 engine::Task SceneChanger::FadeChange(std::string nextScene, float fadeTime, float waitTime) {
+    if (!nextScene.empty() && nextScene == _loadingScene) co_return;  // the same request again
+    Scene* none = nullptr;
+    bool go = true;
+    if (_changing) co_await OneAtATime(none, go);
     if (!Claim(nextScene)) co_return;
+    Changing changing;
     co_await _fade->BeforeLoadScene(nextScene, fadeTime, waitTime);
     if (!nextScene.empty()) LoadScene(nextScene);
     co_await _fade->AfterLoadScene(nextScene, fadeTime, waitTime);

@@ -40,6 +40,9 @@ class SceneChanger : public engine::ComponentT<SceneChanger> {
     static bool NextScenePrepared();
     static void NextPage(std::function<void()> onPreparedMekuri, std::function<void()> callback, float speed);
     static void SkipEffect();
+    // The loaded scene with this handle, or null. A scene kept across frames is looked up again by its
+    // handle, never through a pointer that may have been unloaded meanwhile.
+    static engine::Scene* LoadedScene(int handle);
 
     // Until the picture book's image bundle exists, this answers whether it has finished loading.
     static inline std::function<bool()> pictureBookReady;
@@ -61,10 +64,17 @@ class SceneChanger : public engine::ComponentT<SceneChanger> {
     engine::Task FadeChange(std::string nextScene, float fadeTime, float waitTime);
     engine::Task TurnPage(std::function<void()> onPrepared, std::function<void()> callback, float speed);
     bool Claim(const std::string& nextScene);
+    engine::Task OneAtATime(engine::Scene*& preScene, bool& go);
+    // Set while a change runs, also when its task is stopped half-way.
+    struct Changing {
+        Changing() { _changing = true; }
+        ~Changing() { _changing = false; }
+    };
 
     static inline SceneChanger* _instance = nullptr;
     static inline bool _hasStarted = true;
     static inline bool _isWaiting = false;
+    static inline bool _changing = false;
 
     MekuriSwitcher* _mekuri = nullptr;
     FadeSwitcher* _fade = nullptr;

@@ -99,6 +99,36 @@ TEST_F(SceneChangerTest, PageTurnHoldsTheNewSceneBackUntilTheTurnAndUnloadsTheOl
     for (auto* p : changer->mekuri()->_mekuriPage) EXPECT_EQ(p->texture, nullptr);
 }
 
+// The book ends and turns the page into the town it loaded ahead; the town, starting up behind the turn,
+// finds the next picture book and asks for it. That second turn waits for the first and then leaves
+// from the town: no scene is unloaded under a turn that still uses it, and no stray scene stays.
+TEST_F(SceneChangerTest, APageTurnAskedForDuringAnotherWaitsForItAndLeavesFromTheSceneItBroughtIn) {
+    SceneChanger::LoadSceneMekuri(SceneManager::GetSceneByName("タイトル"), "絵本");
+    ASSERT_TRUE(driver.StepUntil([] { return !SceneChanger::IsWaiting() && !Loaded("タイトル"); }, 10));
+    SceneChanger::PrepareNextScene("スラム");
+    driver.Step(3);
+    Scene* town = SceneManager::GetSceneByName("スラム");
+    ASSERT_NE(town, nullptr);
+
+    SceneChanger::LoadSceneMekuri(SceneManager::GetSceneByName("絵本"), "スラム");
+    SceneChanger::LoadSceneMekuri(town, "絵本");
+    EXPECT_EQ(changer->loadingScene(), "スラム") << "the second turn waits";
+    ASSERT_TRUE(driver.StepUntil([] { return SceneChanger::Instance()->loadingScene() == "絵本"; }, 10));
+    EXPECT_TRUE(Loaded("スラム")) << "the first turn is over: the town is shown";
+    ASSERT_TRUE(driver.StepUntil([] { return !SceneChanger::IsWaiting() && !Loaded("スラム"); }, 10));
+    ASSERT_EQ(SceneManager::sceneCount(), 1);
+    EXPECT_EQ(SceneManager::GetSceneAt(0)->name(), "絵本");
+
+    // A request from a scene that has gone by the time it could run is dropped.
+    Scene* book = SceneManager::GetSceneByName("絵本");
+    SceneChanger::LoadSceneMekuri(book, "スラム");
+    SceneChanger::LoadSceneMekuri(book, "エンディング");
+    ASSERT_TRUE(driver.StepUntil([] { return !SceneChanger::IsWaiting() && !Loaded("絵本"); }, 10));
+    driver.Step(120);
+    ASSERT_EQ(SceneManager::sceneCount(), 1);
+    EXPECT_EQ(SceneManager::GetSceneAt(0)->name(), "スラム");
+}
+
 TEST_F(SceneChangerTest, AddThenRemoveRevealsTheSceneBeneathWithoutLoadingAnything) {
     SceneChanger::AddScene("絵本");
     ASSERT_TRUE(driver.StepUntil([] { return !SceneChanger::IsWaiting(); }, 10));
