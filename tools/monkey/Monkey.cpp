@@ -25,6 +25,7 @@
 #include "platform/render/RenderDevice.h"
 #include "platform/scenefile/SceneFile.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Tappable.h"
 #include "platform/ui/UiSystem.h"
 #include "services/CloudHelper.h"
@@ -237,7 +238,9 @@ void Monkey::Act() {
         return {t.centre, t.path};
     };
     using T = engine::InputEventType;
-    if (r < 50) {
+    if (engine::ui::EventSystem::currentSelectedGameObject() && percent(_rng) < 40) {
+        Type();
+    } else if (r < 50) {
         auto [p, name] = targets.empty() ? std::pair{RandomPoint(), std::string()} : pick();
         Note("tap " + (name.empty() ? Fmt(p) : name));
         Pointer(int(T::PointerDown), p);
@@ -289,6 +292,35 @@ void Monkey::Act() {
         Frames(frames);
     }
     Frames(std::uniform_int_distribution<int>(0, 12)(_rng));
+}
+
+// Into the text field that has the focus: letters, a pasted code, other scripts, a long line, or keys.
+void Monkey::Type() {
+    using T = engine::InputEventType;
+    static const char* const kTexts[] = {"a", "ABCDEFGHJK0123456789", "あいうえお", "코드", "🐱🚲", "' OR 1=1 --", "%s%n",
+                                         "\t\n", "0000000000000000000000000000000000000000000000000000000000000"};
+    const int what = std::uniform_int_distribution<int>(0, 11)(_rng);
+    auto key = [&](engine::Key k) {
+        _device->PushEvent(engine::InputEvent::KeyPress(T::KeyDown, k));
+        Frame();
+        _device->PushEvent(engine::InputEvent::KeyPress(T::KeyUp, k));
+        Frame();
+    };
+    if (what < 9) {
+        Note(std::string("type \"") + kTexts[what] + "\"");
+        _device->PushEvent(engine::InputEvent::Text(kTexts[what]));
+        Frame();
+    } else if (what == 9) {
+        Note("type a line of 500 letters");
+        _device->PushEvent(engine::InputEvent::Text(std::string(500, 'x')));
+        Frame();
+    } else if (what == 10) {
+        Note("backspace ×3");
+        for (int i = 0; i < 3; ++i) key(engine::Key::Backspace);
+    } else {
+        Note("enter");
+        key(engine::Key::Enter);
+    }
 }
 
 std::string Monkey::Fingerprint() const {
@@ -348,6 +380,10 @@ std::optional<std::string> Monkey::Run() {
             if (_o.breakWhat == "error") engine::LogError("a logged error");
         }
         if (auto failure = Check()) return failure;
+        if (_o.progress > 0 && _step % _o.progress == 0) {
+            std::fprintf(stderr, "monkey: step %ld on %s\n", _step, Where().c_str());
+            std::fflush(stderr);
+        }
     }
     _step = _o.steps;
     if (!_o.probe.empty()) Probe(_o.probe);

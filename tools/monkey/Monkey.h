@@ -29,6 +29,7 @@ struct Options {
     bool verbose = false;
     std::string screenshot;  // where the screen is saved on a failure
     int history = 30;        // actions shown with a failure
+    long progress = 0;       // a line on standard error every this many steps (0: none)
     std::string probe;       // at the end: what can be tapped, and what a tap at this object's centre hits
     // Breaks an invariant at this step, to show that the checks fire ("deru", "bag", "error").
     std::string breakWhat;
@@ -88,6 +89,7 @@ private:
     std::string Fingerprint() const;
     engine::Vec2 RandomPoint();
     void Probe(const std::string& path);
+    void Type();
     void Pointer(int type, engine::Vec2 screen);
 
     Options _o;

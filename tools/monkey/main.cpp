@@ -34,6 +34,7 @@ void Usage() {
         "  --verbose         print every action\n"
         "  --headless        the device that draws nothing (no screenshots) instead of the offscreen renderer\n"
         "  --history N       how many of the last actions a failure shows (default 30)\n"
+        "  --progress N      a line on standard error every N steps (long runs)\n"
         "  --probe PATH      at the end, list what can be tapped and what a tap at PATH's centre hits\n"
         "  --break WHAT@STEP break an invariant on purpose (deru, bag, error): shows the checks fire");
 }
@@ -74,6 +75,8 @@ bool Parse(int argc, char** argv, monkey::Options& o, bool& replay, bool& help) 
             o.verbose = true;
         } else if (s == "--history" && hasValue) {
             o.history = std::max(1, std::atoi(argv[++i]));
+        } else if (s == "--progress" && hasValue) {
+            o.progress = std::atol(argv[++i]);
         } else if (s == "--probe" && hasValue) {
             o.probe = argv[++i];
         } else if (s == "--break" && hasValue) {
