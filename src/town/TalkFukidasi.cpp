@@ -1,6 +1,7 @@
 #include "town/TalkFukidasi.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -25,7 +26,8 @@ bool IsPause(std::uint32_t c) {
         case 0xFF01: case 0xFF1F: case '!': case '?':        // ！？
         case 0x2026: case 0x2025:                            // …‥
         case 0x300D: case 0x300F: case 0xFF09: case 0x3011:  // 」』）】
-        case 0x3000:                                         // full-width space
+        case 0xFF63:                                         // ｣
+        case 0x3000: case ' ':                               // spaces
             return true;
         default:
             return false;
@@ -64,25 +66,50 @@ std::string TalkFukidasi::BreakAtPauses(const std::string& text, float width,
         while (u < n && units[u].cp == 0) ++u;
         return u < n ? units[u].cp : 0u;
     };
-    std::string out;
-    std::size_t start = 0;
-    while (start < n) {
-        if (measure(piece(start, n)) <= width) break;
-        std::size_t fits = 1;  // units of the longest start that fits
-        while (start + fits < n && measure(piece(start, start + fits + 1)) <= width) ++fits;
-        std::size_t cut = 0;
-        for (std::size_t next = start + fits; next > start + (fits * 3 + 4) / 5; --next)
-            if (units[next - 1].cp && IsPause(units[next - 1].cp) && !engine::text::IsNoLineStart(firstLetter(next))) {
-                cut = next;
-                break;
+    // Lays the text out line by line: each line that would wrap is cut after the last pause at least
+    // `share` of the way along it; answers the text and its number of lines.
+    auto layOut = [&](double share) {
+        std::string out;
+        int lines = 1;
+        std::size_t start = 0;
+        bool cutting = true;
+        while (start < n) {
+            if (measure(piece(start, n)) <= width) break;
+            std::size_t fits = 1;  // units of the longest start that fits
+            while (start + fits < n && measure(piece(start, start + fits + 1)) <= width) ++fits;
+            std::size_t cut = 0;
+            const auto least = start + static_cast<std::size_t>(std::ceil(static_cast<double>(fits) * share));
+            for (std::size_t next = start + fits; cutting && next > least && next > start; --next)
+                if (units[next - 1].cp && IsPause(units[next - 1].cp) && !IsPause(firstLetter(next)) &&
+                    !engine::text::IsNoLineStart(firstLetter(next))) {
+                    cut = next;
+                    break;
+                }
+            ++lines;
+            if (!cut) {
+                // No pause late in the line: the label wraps here by width; the rest is counted the same.
+                cutting = false;
+                start += fits;
+                continue;
             }
-        if (!cut) break;  // no pause late in the line: the label wraps the rest as it can
-        out.append(piece(start, cut));
-        out += '\n';
-        start = cut;
+            out.append(piece(start, cut));
+            out += '\n';
+            start = cut;
+        }
+        return std::pair<std::string, int>{out, lines};
+    };
+    // Cuts never take a line more than the width alone would (a lone word on a last line reads worse
+    // than a word split).
+    const int most = layOut(2).second;
+    for (double share : {0.3, 0.6}) {
+        auto [head, lines] = layOut(share);
+        if (head.empty() || lines > most) continue;
+        // The pieces cut so far, then the rest as written.
+        std::size_t kept = 0;
+        for (char c : head) kept += c != '\n';
+        return head + text.substr(kept);
     }
-    out.append(piece(start, n));
-    return out;
+    return text;
 }
 
 void TalkFukidasi::Awake() {
@@ -163,6 +190,11 @@ void TalkFukidasi::Show(const std::string& text, bool autoHide, bool large) {
                                                      });
             if (broken != line) _text->SetText(broken);
         }
+        // The balloon is drawn for two lines: each further line adds its height, the balloon growing
+        // upwards with its tail staying by the talker.
+        if (_label)
+            if (const int lines = _label->lineCount(); lines > kDrawnLines)
+                transform().sizeDelta.y = size.y + _label->preferredHeight() / float(lines) * float(lines - kDrawnLines);
         if (wasActive && _animator) _animator->Play("再表示");
     }
     if (autoHide) {

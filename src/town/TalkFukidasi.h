@@ -23,6 +23,8 @@ class TalkFukidasi : public engine::ComponentT<TalkFukidasi> {
   public:
     static constexpr float kAutoHideSeconds = 3.0f;
     static constexpr float kMaxWiden = 50.0f;
+    // Lines a balloon is drawn for; it grows in height for more.
+    static constexpr int kDrawnLines = 2;
     // The least time a closing balloon stays with its whole text shown.
     static constexpr float kReadSeconds = 1.5f;
 
@@ -45,8 +47,9 @@ class TalkFukidasi : public engine::ComponentT<TalkFukidasi> {
     // Seconds after Show until a balloon opened with autoHide starts to close.
     double AutoHideSeconds() const;
     // Japanese wraps between any two letters, so a line wrapped by width alone may split a word
-    // ("…こ" / "こは…"). Each line that would wrap is cut instead after the last pause in its later part
-    // (punctuation, a full-width space) when it has one. `measure` gives the width of a piece of text;
+    // ("…こ" / "こは…"). Each line that would wrap is cut instead after its last pause (punctuation, a
+    // space) past the first third of the line, or past the first 60%, as long as the text takes no more
+    // lines than the width alone gives it; a line without such a pause is left to the width. `measure` gives the width of a piece of text;
     // tags are kept whole; a text with line breaks of its own is left as it is.
     static std::string BreakAtPauses(const std::string& text, float width,
                                      const std::function<float(std::string_view)>& measure);

@@ -61,7 +61,7 @@ TEST_F(BalloonTypingTest, ALineTypesInTwentyMillisecondsALetterPlusAFifthOfASeco
         std::string text;
     } cases[] = {
         {"コリベ", "うん"},
-        {"少年", "きょうも　いい　てんきだね"},
+        {"少年", "きょうもいいてんきだね"},
         {"コリベ", Repeat(kana, 4) + "さしすせそたちつ"},  // a full balloon: 48 letters
     };
     for (const auto& c : cases) {
@@ -188,14 +188,19 @@ TEST_F(BalloonTypingTest, AJapaneseLineWrapsAfterAPauseRatherThanInsideAWord) {
     };
     struct Case {
         std::string text, shown;
+        float width = 16;
     } cases[] = {
         {"おはようございます。……ここは、どこですか？", "おはようございます。……ここは、\nどこですか？"},
         {"おはようございます。……ここはどこですか？", "おはようございます。……\nここはどこですか？"},
+        {"あらあらあら！ 坊やじゃないの！", "あらあらあら！ \n坊やじゃないの！", 14},  // after the space
         {"みじかい", "みじかい"},                                          // fits
         {Repeat("あいうえおかきくけこ", 2), Repeat("あいうえおかきくけこ", 2)},  // no pause: wrapped by width
         {"あ、" + Repeat("いうえおかきくけこ", 2), "あ、" + Repeat("いうえおかきくけこ", 2)},  // a pause too early
-        {"いらっしゃい！「おはな」が　ほしいのかい？　きょうは　やすいよ",
-         "いらっしゃい！「おはな」が　\nほしいのかい？　きょうは　\nやすいよ"},
+        {"いらっしゃい！「おはな」が　ほしいのかい？　きょうは　やすいよ　たくさんね",
+         "いらっしゃい！「おはな」が　\nほしいのかい？　きょうは　\nやすいよ　たくさんね"},
+        {"はいはい！「買う」から選んでちょうだい！", "はいはい！「買う」\nから選んでちょうだい！", 13},
+        // Cut after "！", the rest would take two more lines: it stays two lines by width.
+        {"はいはい！" + Repeat("あいうえおかきく", 2), "はいはい！" + Repeat("あいうえおかきく", 2), 13},
         {"そうなの？」と　コリベは　いった。それから　ふたりは", "そうなの？」と　コリベは　\nいった。それから　ふたりは"},
         // Tags take no room and are never cut.
         {"<color=#f00>あかい、</color>" + Repeat("かきくけこ", 3), "<color=#f00>あかい、</color>" + Repeat("かきくけこ", 3)},
@@ -203,7 +208,8 @@ TEST_F(BalloonTypingTest, AJapaneseLineWrapsAfterAPauseRatherThanInsideAWord) {
          "あいうえおかきくけこさし<b>、\n</b>すせそ" + Repeat("たちつてと", 2)},
         {"いちぎょうめ、\nにぎょうめ", "いちぎょうめ、\nにぎょうめ"},
     };
-    for (const auto& c : cases) EXPECT_EQ(TalkFukidasi::BreakAtPauses(c.text, 16, measure), c.shown) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(TalkFukidasi::BreakAtPauses(c.text, c.width, measure), c.shown) << c.text;
+
 
     // The first line of the story, in its balloon.
     ASSERT_TRUE(talk()->PlaySkit({{"", "コリベ", "おはようございます。……ここは、どこですか？", ""}}, "test", 0));
@@ -213,4 +219,28 @@ TEST_F(BalloonTypingTest, AJapaneseLineWrapsAfterAPauseRatherThanInsideAWord) {
     const std::string firstLine = shown.substr(0, shown.find('\n'));
     EXPECT_TRUE(firstLine.ends_with("、") || firstLine.ends_with("…")) << "broken after a pause: " << shown;
     ReadSkit();
+}
+
+TEST_F(BalloonTypingTest, ABalloonGrowsUpwardsForAThirdLine) {
+    struct Case {
+        std::string text;
+        int lines;
+    } cases[] = {{"ひとことだけ", 1}, {Repeat("あいうえおかきくけこ", 2), 2}, {Repeat("あいうえおかきくけこ", 3), 3}};
+    float twoLines = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(talk()->PlaySkit({{"", "コリベ", c.text, ""}}, "test", 0));
+        ASSERT_TRUE(driver.StepUntil([&] { return OpenBalloon() != nullptr; }, 1));
+        TalkFukidasi* balloon = OpenBalloon();
+        ASSERT_EQ(balloon->_label->lineCount(), c.lines);
+        const float height = balloon->transform().sizeDelta.y;
+        if (c.lines <= 2) {
+            EXPECT_FLOAT_EQ(height, balloon->_orgSize.y) << "drawn for two lines";
+            if (c.lines == 2) twoLines = balloon->_label->preferredHeight() / 2;
+        } else {
+            ASSERT_GT(twoLines, 0);
+            EXPECT_NEAR(height, balloon->_orgSize.y + twoLines, 1) << "one line's height more";
+        }
+        ReadSkit();
+    }
 }
