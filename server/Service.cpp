@@ -10,6 +10,7 @@
 #include "AnalyticsPage.h"
 #include "Backend.h"
 #include "Crypto.h"
+#include "MergeBody.h"
 #include "platform/cloud/CloudJson.h"
 
 namespace server {
@@ -299,17 +300,14 @@ class Handling {
         CheckCollection(collection);
         if (!IsUserCollection(collection) || id != uid)
             throw Refusal{403, "only your own document can be written"};
-        const Json body = ParseBody(req);
-        CloudDocument fields = Fields(body);
-        std::vector<std::string> replaced;
-        if (auto it = body.find("replace"); it != body.end()) {
-            if (!it->is_array()) throw Refusal{400, "replace must be a list of field names"};
-            for (auto& n : *it) {
-                if (!n.is_string()) throw Refusal{400, "replace must be a list of field names"};
-                replaced.push_back(n.get<std::string>());
-            }
+        MergeBody body;
+        try {
+            body = ReadMergeBody(req.body);
+        } catch (const MergeBodyError& e) {
+            throw Refusal{400, e.what()};
         }
-        return DocAnswer(_db.MergeDoc(collection, id, fields, replaced, engine::CloudTime{NowMicros()}));
+        return DocAnswer(
+            _db.MergeDoc(collection, id, body.fields, body.replace, engine::CloudTime{NowMicros()}));
     }
 
     ServiceResponse Add() {
