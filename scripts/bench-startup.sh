@@ -3,9 +3,9 @@
 # min / median / max of the time to the opening scene's first frame and of the peak resident memory,
 # next to the budgets. The first start of each case is a warm-up (disk cache) and is not counted.
 #   bash scripts/bench-startup.sh [N] [--window]
-# --window starts it in a window instead (under a display, e.g. xvfb-run): the baked atlases' pages are
-# then decoded, which the headless device, keeping no pixels, skips. SLUMRIDE_EXE picks another
-# executable (default build/default/slumride).
+# --window starts it in a window instead (under a display, e.g. xvfb-run), with the software renderer:
+# the baked atlases' pages are then decoded and kept as textures, which the headless device, keeping
+# no pixels, skips. SLUMRIDE_EXE picks another executable (default build/default/slumride).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=10
@@ -57,7 +57,9 @@ case_() {
 
 # The opening scene: the title once it exists, the gallery until then (the game picks it).
 case_ "opening scene" 300 150 --frames 1
-# The town after a picture book was shown: the picture-book atlas loaded, then the town's first second.
+# The town after a picture book: a book gives its pages back when it closes, but the town is loaded
+# ahead while the book is still open, so the town's first second is measured with the pages of the
+# longest book (the ten of ending C) still held.
 if [ -f "assets/scenes/スラム.json" ]; then
-  case_ "town after a picture book" - 250 --atlases ehon --scene スラム --frames 60
+  case_ "town after a picture book" - 250 --pages シナリオEC- --scene スラム --frames 60
 fi

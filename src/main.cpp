@@ -1,5 +1,8 @@
 // The game executable: preferences on disk, a window (or the headless device), the first scene, the loop.
 #include <sys/resource.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <chrono>
 #include <csignal>
@@ -51,6 +54,7 @@ struct Args {
     bool stats = false;
     bool paths = false;
     std::string atlases;
+    std::string pages;
     // Taps at moments of the run: the object's path and the frame it goes down on.
     std::vector<std::pair<std::string, int>> taps;
 };
@@ -59,7 +63,7 @@ void Usage() {
     std::puts(
         "usage: slumride [--headless] [--software] [--fullscreen] [--frames N] [--scene NAME] [--prefs "
         "FILE]\n"
-        "                [--screenshot FILE] [--stats] [--atlases A,B] [--paths]\n"
+        "                [--screenshot FILE] [--stats] [--atlases A,B] [--pages PREFIX] [--paths]\n"
         "  --headless    run without a window (the default when there is no display)\n"
         "  --software    never use the accelerated renderer\n"
         "  --frames N    stop after N frames (smoke runs)\n"
@@ -68,7 +72,9 @@ void Usage() {
         "  --screenshot FILE  save the last frame (with --frames) or the frame that quits as a PNG\n"
         "  --tap PATH@FRAME  tap the object at PATH (\"タイトル/StartScreen/TapToStart\") on frame FRAME\n"
         "  --stats       print the time to the opening scene's first frame and the peak resident memory\n"
-        "  --atlases A,B load these baked atlases before the first scene (\"ehon\": as after a picture book)\n"
+        "  --atlases A,B load these baked atlases before the first scene\n"
+        "  --pages PREFIX load the baked pages of the sprites named PREFIX... before the first scene and keep\n"
+        "                them (\"シナリオEC-\": as while the longest picture book is open)\n"
         "  --paths       print where the assets and the baked assets are found, and stop");
 }
 
@@ -94,6 +100,7 @@ bool Parse(int argc, char** argv, Args& a) {
         else if (s == "--scene" && value(a.scene)) {
         } else if (s == "--prefs" && value(a.prefs)) {
         } else if (s == "--screenshot" && value(a.screenshot)) {
+        } else if (s == "--pages" && value(a.pages)) {
         } else if (s == "--atlases" && value(a.atlases)) {
         } else if (s == "--tap" && value(v)) {
             const auto at = v.rfind('@');
@@ -134,6 +141,12 @@ double PeakResidentMegabytes() {
 
 int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
+#if defined(__GLIBC__)
+    // The larger atlas pages decode into blocks of 8 MB and more, freed once their texture is made. glibc
+    // raises its mmap threshold past such a block when one is freed and from then on keeps them in its
+    // heap, resident after they are freed; a fixed threshold hands them back at once.
+    mallopt(M_MMAP_THRESHOLD, 8 << 20);
+#endif
     Args args;
     if (!Parse(argc, argv, args)) {
         Usage();
@@ -196,6 +209,17 @@ int main(int argc, char** argv) {
         }
         if (!engine::art::LoadAtlases(names, artError)) {
             std::fprintf(stderr, "slumride: cannot start: %s\n", artError.c_str());
+            return 1;
+        }
+    }
+    if (!args.pages.empty()) {
+        std::vector<std::string> names;
+        for (const auto& atlas : engine::art::AtlasNames())
+            for (auto& sprite : engine::art::AtlasSprites(atlas))
+                if (sprite.starts_with(args.pages)) names.push_back(std::move(sprite));
+        if (names.empty() || !engine::art::LoadSprites(names, artError)) {
+            std::fprintf(stderr, "slumride: cannot start: %s\n",
+                         names.empty() ? ("no baked sprite is named " + args.pages + "...").c_str() : artError.c_str());
             return 1;
         }
     }

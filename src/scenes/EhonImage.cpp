@@ -11,8 +11,16 @@ void EhonImage::Awake() {
     SetSprite();
 }
 
-void EhonImage::Start() {
+void EhonImage::OnEnable() {
+    if (!_held) EhonPages::Acquire({_fileName});
+    _held = true;
     StartTask(Load());
+}
+
+void EhonImage::OnDisable() {
+    if (_held) EhonPages::Release({_fileName});
+    _held = false;
+    if (auto* image = GetComponent<engine::ui::Image>()) image->sprite = engine::ui::SpriteRef();
 }
 
 engine::Task EhonImage::Load() {

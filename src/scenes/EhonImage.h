@@ -1,6 +1,6 @@
 #pragma once
 // Shows one picture-book page on the image of its object: the object "1-1-1_Image" shows
-// "シナリオ1-1-1", once the pages are loaded.
+// "シナリオ1-1-1", once its page is loaded; held while the object is active, let go when it is not.
 #include <string>
 
 #include "platform/Object.h"
@@ -15,7 +15,8 @@ class EhonImage : public engine::ComponentT<EhonImage> {
     const std::string& fileName() const { return _fileName; }
 
     void Awake() override;
-    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
     std::string_view TypeName() const override { return "EhonImage"; }
     static void Register();
 
@@ -23,4 +24,5 @@ class EhonImage : public engine::ComponentT<EhonImage> {
     void SetSprite();
     engine::Task Load();
     std::string _fileName;
+    bool _held = false;
 };

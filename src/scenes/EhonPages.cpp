@@ -3,9 +3,11 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -78,7 +80,9 @@ struct Store {
     std::unique_ptr<Load> load;
     std::map<std::string, EhonAtlas, std::less<>> atlases;
     bool loaded = false;
-    bool bakedLoading = false;  // the baked atlas is on its way (the game's path)
+    // The game's path: the baked pages of the books now open, each held by a count.
+    std::unordered_map<std::string, int> holds;
+    std::vector<std::string> waiting;  // asked for, not in yet
     std::optional<engine::HandlerId> pump;
     EhonPages::Source source;
     // A load still running when the program ends is waited for before the art it draws goes away.
@@ -138,16 +142,14 @@ void EhonPages::SetSource(Source source) {
     S().source = std::move(source);
 }
 
+bool EhonPages::Baked() {
+    return !S().source && engine::art::BakedArtOpen();
+}
+
 void EhonPages::Init() {
     Store& s = S();
-    if (s.loaded || s.load || s.bakedLoading) return;
-    if (!s.source && engine::art::BakedArtOpen()) {
-        // The game: the build baked the pages; they decode page by page off the main thread.
-        engine::art::RequestAtlases({"ehon"});
-        s.bakedLoading = true;
-        s.pump = engine::Engine::onFrameStart().Add(&EhonPages::Pump);
-        return;
-    }
+    // The game asks for each book's pages when it opens (Acquire): nothing is loaded ahead.
+    if (Baked() || s.loaded || s.load) return;
     s.load = std::make_unique<Load>();
     Load* load = s.load.get();
     Source source = s.source ? s.source : Source(&EhonPages::DefaultSource);
@@ -164,27 +166,74 @@ void EhonPages::Init() {
     s.pump = engine::Engine::onFrameStart().Add(&EhonPages::Pump);
 }
 
+std::vector<std::string> EhonPages::PagesOf(const std::vector<std::string>& illustrationIds) {
+    std::vector<std::string> pages;
+    auto add = [&](std::string name) {
+        if (std::find(pages.begin(), pages.end(), name) == pages.end()) pages.push_back(std::move(name));
+    };
+    for (const auto& id : illustrationIds) {
+        if (id.empty()) continue;
+        std::string name = id.starts_with("IF-") ? id : std::string(kScenario) + id;
+        // A difference is shown over its picture (the name without its letters).
+        if (IsDifference(name)) {
+            std::string base = name;
+            std::erase_if(base, [](char c) { return c == 'a' || c == 'b'; });
+            add(std::move(base));
+        }
+        add(std::move(name));
+    }
+    return pages;
+}
+
+void EhonPages::Acquire(const std::vector<std::string>& pages) {
+    Store& s = S();
+    if (!Baked()) return;  // the drawn pages (tests) are all there once loaded
+    std::vector<std::string> fresh;
+    for (const auto& p : pages)
+        if (++s.holds[p] == 1) fresh.push_back(p);
+    if (fresh.empty()) return;
+    engine::art::RequestSprites(fresh);
+    s.waiting.insert(s.waiting.end(), fresh.begin(), fresh.end());
+    if (!s.pump) s.pump = engine::Engine::onFrameStart().Add(&EhonPages::Pump);
+    Pump();  // without pixels (headless) they are in at once
+}
+
+void EhonPages::Release(const std::vector<std::string>& pages) {
+    Store& s = S();
+    std::vector<std::string> gone;
+    for (const auto& p : pages) {
+        auto it = s.holds.find(p);
+        if (it == s.holds.end() || --it->second > 0) continue;
+        s.holds.erase(it);
+        std::erase(s.waiting, p);
+        if (auto a = s.atlases.find(AtlasOf(p)); a != s.atlases.end()) a->second.sprites.erase(p);
+        gone.push_back(p);
+    }
+    // An image still showing one keeps its texture until it lets go.
+    if (!gone.empty() && Baked()) engine::art::UnloadSprites(gone);
+}
+
 void EhonPages::Pump() {
     Store& s = S();
-    if (s.bakedLoading && engine::art::AtlasesReady({"ehon"})) {
-        s.bakedLoading = false;
-        if (s.pump) engine::Engine::onFrameStart().Remove(*s.pump);
-        s.pump.reset();
-        s.atlases.clear();
-        for (const auto& name : engine::art::AtlasSprites("ehon")) {
+    if (!s.waiting.empty() && engine::art::SpritesReady(s.waiting)) {
+        for (const auto& name : s.waiting) {
             auto sprite = engine::ui::SpriteLibrary::Find(name);
-            if (!sprite) continue;
+            if (!sprite) continue;  // a page that could not be read (logged): no picture
             std::string atlas = AtlasOf(name);
             EhonAtlas& a = s.atlases[atlas];
             a.name = atlas;
             a.sprites[name] = std::move(sprite);
         }
-        s.loaded = true;
-        return;
+        s.waiting.clear();
     }
-    if (!s.load) return;
-    s.load->Answer();
-    if (s.load->finished) Finish();
+    if (s.load) {
+        s.load->Answer();
+        if (s.load->finished) Finish();
+    }
+    if (s.waiting.empty() && !s.load && s.pump) {
+        engine::Engine::onFrameStart().Remove(*s.pump);
+        s.pump.reset();
+    }
 }
 
 void EhonPages::Finish() {
@@ -211,24 +260,27 @@ void EhonPages::Finish() {
 }
 
 engine::Task EhonPages::WaitLoading() {
-    if (S().loaded) co_return;
+    if (IsLoaded()) co_return;
     Init();
     co_await engine::WaitUntil{[] {
         Pump();
-        return S().loaded;
+        return IsLoaded();
     }};
 }
 
 engine::Task EhonPages::Destroy() {
-    // A running load finishes first, the baked atlas's too (its pump goes with it).
-    if (S().load || S().bakedLoading) co_await engine::WaitUntil{[] {
+    // A running load finishes first (its pump goes with it).
+    if (IsLoading()) co_await engine::WaitUntil{[] {
         Pump();
-        return !S().load && !S().bakedLoading;
+        return !IsLoading();
     }};
-    S().atlases.clear();
-    S().loaded = false;
-    S().bakedLoading = false;
-    engine::art::UnloadAtlas("ehon");
+    Store& s = S();
+    std::vector<std::string> held;
+    for (auto& [name, count] : s.holds) held.push_back(name);
+    s.holds.clear();
+    if (!held.empty() && Baked()) engine::art::UnloadSprites(held);
+    s.atlases.clear();
+    s.loaded = false;
     engine::Engine::UnloadUnusedAssets();
 }
 
@@ -242,15 +294,17 @@ void EhonPages::ResetForTests() {
     s.pump.reset();
     s.atlases.clear();
     s.loaded = false;
-    s.bakedLoading = false;
+    s.holds.clear();
+    s.waiting.clear();
 }
 
 bool EhonPages::IsLoaded() {
-    return S().loaded;
+    const Store& s = S();
+    return Baked() ? s.waiting.empty() : s.loaded;
 }
 
 bool EhonPages::IsLoading() {
-    return S().load != nullptr || S().bakedLoading;
+    return S().load != nullptr || !S().waiting.empty();
 }
 
 const EhonAtlas* EhonPages::Get(std::string_view atlas) {

@@ -1,7 +1,9 @@
 #pragma once
-// The picture-book art: every page illustration, loaded once off the main thread and kept for the
-// whole run, shared by the picture book, the ending and the title's books. The pages are grouped in
-// named atlases: one per chapter ("絵本1" holds "シナリオ1-…"), four for the additional books
+// The picture-book art, shared by the picture book, the ending and the title's books. In the game a
+// book asks for the pages it shows when it opens (Acquire: decoded off the main thread from the baked
+// picture-book atlas, a page each) and gives them back when it closes (Release); nothing is loaded
+// ahead, so the title and the town hold no page they do not show. The pages are grouped in named
+// atlases: one per chapter ("絵本1" holds "シナリオ1-…"), four for the additional books
 // ("追加絵本1" … "追加絵本4", the "IF-" pages) and "絵本差分" for the difference overlays.
 //
 // As a component it carries the authored placement of the difference images (`_pages`).
@@ -41,14 +43,22 @@ class EhonPages : public engine::ComponentT<EhonPages> {
     static constexpr std::string_view OSFolder = "Android";
     static constexpr std::string_view DiffAtlas = "絵本差分";
 
-    // Starts loading unless the pages are loaded or loading.
+    // With a drawing source (tests): starts drawing every page unless loaded or loading. With the
+    // baked art (the game) nothing: books ask for their pages.
     static void Init();
-    // Ends when the pages are there; starts the load when none runs.
+    // Ends when every page asked for is there (with a source: when all are drawn).
     static engine::Task WaitLoading();
     // Lets a running load finish, then lets go of every page.
     static engine::Task Destroy();
     static bool IsLoaded();
     static bool IsLoading();
+
+    // The pages a book shows, from its rows' illustration ids ("1-1-3a" → "シナリオ1-1-3" and
+    // "シナリオ1-1-3a"; "IF-2" → "IF-2"), each once.
+    static std::vector<std::string> PagesOf(const std::vector<std::string>& illustrationIds);
+    // Held by count: the first hold asks for a page, the last release lets it go.
+    static void Acquire(const std::vector<std::string>& pages);
+    static void Release(const std::vector<std::string>& pages);
 
     static const EhonAtlas* Get(std::string_view atlas);
     // "シナリオ…" from its chapter's atlas; anything else from the first additional atlas that has it.
@@ -76,6 +86,7 @@ class EhonPages : public engine::ComponentT<EhonPages> {
     static void Register();
 
   private:
+    static bool Baked();
     static void Pump();
     static void Finish();
 };

@@ -77,6 +77,9 @@ void EhonScene::OnEnable() {
 
 void EhonScene::OnDisable() {
     isOpened = false;
+    // The book is closed: its pages go (a picture still on screen keeps its own until it changes).
+    EhonPages::Release(_heldPages);
+    _heldPages.clear();
     _prepare.Stop();
     engine::Tweens::Kill(kTweenId);
     if (_skipHandler) Brinwick::Debug::OnTapSkipButton.Remove(*_skipHandler);
@@ -103,11 +106,11 @@ engine::Task EhonScene::Prepare() {
     auto& rect = transform();
     rect.localScale = {0, 0, 1};
     co_await EhonPages::WaitLoading();
-    rect.localScale = {1, 1, 1};
-    _illustrationsDiff = EhonPages::Get(EhonPages::DiffAtlas);
     if (_ehonText) _ehonText->SetButton(_nextButton);
     ClearText();
     SetEhonContents();
+    co_await PagesIn();
+    rect.localScale = {1, 1, 1};
     if (_isMemory) {
         Next(1);
         co_return;
@@ -120,11 +123,19 @@ engine::Task EhonScene::Prepare() {
     } else {
         // The story may have moved on since the scene was loaded ahead.
         SetEhonContents();
+        co_await PagesIn();
     }
     co_await engine::WaitWhile{[] { return SceneChanger::IsWaiting(); }};
     co_await engine::WaitSeconds{0.5};
     Next(1);
     co_await engine::WaitSeconds{0.1};
+}
+
+engine::Task EhonScene::PagesIn() {
+    // The book's own pages, asked for by SetEhonContents; then its first picture again.
+    co_await EhonPages::WaitLoading();
+    _illustrationsDiff = EhonPages::Get(EhonPages::DiffAtlas);
+    if (!_textList.empty()) Next(0);
 }
 
 void EhonScene::SetEhonContents() {
@@ -138,7 +149,17 @@ void EhonScene::SetEhonContents() {
     }
     if (auto rows = Brinwick::Gss::GetSheet(*sheet))
         for (auto& row : *rows) _textList.push_back(std::move(row));
+    HoldPages();
     Next(0);
+}
+
+void EhonScene::HoldPages() {
+    std::vector<std::string> ids;
+    for (const auto& row : _textList) ids.push_back(Cell(row, 2));
+    std::vector<std::string> pages = EhonPages::PagesOf(ids);
+    EhonPages::Acquire(pages);
+    EhonPages::Release(_heldPages);
+    _heldPages = std::move(pages);
 }
 
 void EhonScene::Next(int order) {

@@ -72,11 +72,16 @@ class EhonScene : public engine::ComponentT<EhonScene, UIView> {
 
   private:
     engine::Task Prepare();
+    engine::Task PagesIn();
     void ShowText(const std::string& text);
     void ClearText();
     std::string CurrentPicture() const;
 
+    // Holds the pages of the sheet now in _textList (the last hold of a page lets it go).
+    void HoldPages();
+
     std::deque<std::vector<std::string>> _textList;
+    std::vector<std::string> _heldPages;
     const EhonAtlas* _illustrationsDiff = nullptr;
     bool _isMemory = false;
     bool _ended = false;

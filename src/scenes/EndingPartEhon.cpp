@@ -33,6 +33,10 @@ void EndingPartEhon::Awake() {
     _ehonText = _isMemory ? _ehonTextMemory : _ehonTextEnding;
 }
 
+std::vector<std::string> EndingPartEhon::Pages() {
+    return EhonPages::PagesOf(Brinwick::Gss::GetColumn(kSheet, "イラストID").value_or(std::vector<std::string>{}));
+}
+
 void EndingPartEhon::Show() {
     _finished = false;
     StartTask(ViewEhon());

@@ -36,6 +36,9 @@ class EndingPartEhon : public engine::ComponentT<EndingPartEhon> {
     bool finished() const { return _finished; }
     SlumTextView* text() const { return _ehonText; }
 
+    // The pages the closing book shows (EhonPages::Acquire them before it plays).
+    static std::vector<std::string> Pages();
+
     void Show();
     void SetImage(const std::string& ehonNo);
 

@@ -38,6 +38,10 @@ void EndingScreen::OnEnable() {
 }
 
 engine::Task EndingScreen::Prepare() {
+    if (_pages.empty()) {
+        _pages = EndingPartEhon::Pages();
+        EhonPages::Acquire(_pages);
+    }
     co_await EhonPages::WaitLoading();
     if (!_isMemory) {
         co_await engine::WaitUntil{[] { return SceneChanger::HasStarted(); }};
@@ -56,6 +60,8 @@ engine::Task EndingScreen::Prepare() {
 
 void EndingScreen::OnDisable() {
     _prepare.Stop();
+    EhonPages::Release(_pages);
+    _pages.clear();
     _playing = false;
     engine::Device().SetKeepScreenOn(false);
     if (_skip) Brinwick::Debug::OnTapSkipButton.Remove(*_skip);

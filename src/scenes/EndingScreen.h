@@ -61,6 +61,7 @@ class EndingScreen : public engine::ComponentT<EndingScreen> {
     bool _playing = false;
     bool _completing = false;
     engine::TaskHandle _prepare;
+    std::vector<std::string> _pages;  // of the closing book, held while the screen is open
     std::optional<engine::HandlerId> _skip;
 };
 

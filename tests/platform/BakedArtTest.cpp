@@ -98,6 +98,35 @@ TEST_F(BakedArtFixture, PictureBookPagesDecodeInTheBackgroundAndArriveOnAFrame) 
     ui::SpriteLibrary::Clear();
 }
 
+// The picture-book atlas has a page per picture: a book asks for its pictures and gives them back,
+// and giving one back while the others still decode leaves those to arrive.
+TEST_F(BakedArtFixture, PictureBookPagesLoadAndGoOneByOne) {
+    std::string err;
+    auto pixels = testsupport::MakeOffscreenDevice(err);
+    if (!pixels) GTEST_SKIP() << "no software renderer: " << err;
+    ASSERT_TRUE(OpenBakedArt(*pixels, err)) << err;
+    const std::vector<std::string> book{"シナリオ1-1-1", "シナリオ2-1-1"};
+    RequestSprites({"シナリオ1-1-1", "シナリオ1-1-2", "シナリオ2-1-1"});
+    UnloadSprites({"シナリオ1-1-2"});
+    driver.SetFrameSeconds(1.0);
+    EXPECT_TRUE(driver.StepUntil([&] { return SpritesReady(book); }, 1e7));
+    EXPECT_FALSE(SpritesReady({"シナリオ1-1-2"}));
+    EXPECT_FALSE(AtlasLoaded("ehon"));
+    const BakedArtStats stats = GetBakedArtStats();
+    EXPECT_EQ(stats.pages, 2);
+    EXPECT_LT(stats.pixelBytes, 2LL * 1300 * 740 * 4) << "two pictures' pages, no more";
+    auto page = ui::SpriteLibrary::Find("シナリオ2-1-1");
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->rect.width, 1280);
+    UnloadSprites(book);
+    EXPECT_EQ(GetBakedArtStats().pages, 0);
+    EXPECT_EQ(GetBakedArtStats().pixelBytes, 0);
+    // Looked up by name, a picture loads its own page only.
+    EXPECT_NE(ui::SpriteLibrary::Find("シナリオ3-A-1"), nullptr);
+    EXPECT_EQ(GetBakedArtStats().pages, 1);
+    CloseBakedArt();
+}
+
 TEST_F(BakedArtFixture, MissingOrDamagedBakesSayWhatIsMissingAndHowToBuildIt) {
     std::string err;
     const fs::path dir = TempDir("baked");

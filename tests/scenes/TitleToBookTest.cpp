@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/art/BakedArt.h"
+#include "platform/ui/UiSystem.h"
+
 #include "scenes/ScenesFixture.h"
 #include "scenes/SceneNames.h"
 #include "scenes/StartScreen.h"
@@ -86,4 +91,66 @@ TEST_F(ScenesTest, TheOpeningBookPlaysPageByPageRecordsItsReadingAndGoesOnIntoTh
     ASSERT_TRUE(ReachScene(town));
     ASSERT_TRUE(driver.StepUntil([] { return !Scene("絵本"); }, 3));
     EXPECT_FALSE(EhonScene::isOpened);
+}
+
+// The game's path: the build's baked pages, a page each, asked for by the book that shows them and
+// given back when it closes; the title and the town hold none.
+TEST_F(ScenesTest, ABookHoldsTheBakedPagesItShowsOnlyWhileItIsOpen) {
+    EhonPages::ResetForTests();
+    EhonPages::SetSource(nullptr);
+    std::string err;
+    ASSERT_TRUE(engine::art::OpenBakedArt(*engine::ui::UiDevice(), err)) << err;
+    struct Close {
+        ~Close() {
+            EhonPages::ResetForTests();
+            engine::art::CloseBakedArt();
+        }
+    } close;
+    const std::vector<std::string> pages = engine::art::AtlasSprites("ehon");
+    ASSERT_GT(pages.size(), 70u);
+    auto held = [&pages] {
+        std::vector<std::string> in;
+        for (const auto& p : pages)
+            if (engine::art::SpritesReady({p})) in.push_back(p);
+        return in;
+    };
+    const std::vector<std::string> opening{"シナリオ1-1-1", "シナリオ1-1-2", "シナリオ1-1-3", "シナリオ1-1-3a",
+                                           "シナリオ1-1-4", "シナリオ1-1-5", "シナリオ1-1-6"};
+    auto sorted = [](std::vector<std::string> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    driver.LoadScene("タイトル");
+    ASSERT_TRUE(driver.StepUntil([] { return engine::HeadlessDriver::Find("タイトル/StartScreen/TapPrompt")->activeSelf(); }, 5));
+    EXPECT_EQ(sorted(held()), sorted(opening))
+        << "the title holds only the pages of the book loaded ahead: the opening book's pictures and its difference";
+
+    ASSERT_TRUE(driver.Tap("タイトル/StartScreen/TapToStart"));
+    ASSERT_TRUE(ReachScene("絵本"));
+    auto* book = Find<EhonScene>("絵本");
+    ASSERT_NE(book, nullptr);
+    ASSERT_TRUE(driver.StepUntil([book] { return PageOf(*book) == "シナリオ1-1-1"; }, 5));
+    EXPECT_EQ(sorted(held()), sorted(opening));
+
+    auto tapReady = [book] { return book->_nextButton->enabled(); };
+    while (book->rowsLeft() > 0) {
+        ASSERT_TRUE(driver.StepUntil(tapReady, 5));
+        ASSERT_TRUE(driver.Tap("絵本/TapScreen"));
+    }
+    ASSERT_TRUE(driver.StepUntil(tapReady, 5));
+    ASSERT_TRUE(driver.Tap("絵本/TapScreen"));
+    ASSERT_TRUE(ReachScene(EhonScene::TownScene()));
+    ASSERT_TRUE(driver.StepUntil([] { return !Scene("絵本"); }, 3));
+    EXPECT_EQ(held(), std::vector<std::string>{}) << "the closed book gave its pages back";
+
+    // Two holders of a page (a cover on the shelf, the book): it goes with the last.
+    EhonPages::Acquire({"シナリオ2-1-1"});
+    EhonPages::Acquire({"シナリオ2-1-1"});
+    ASSERT_TRUE(driver.StepUntil([] { return EhonPages::IsLoaded(); }, 2));
+    ASSERT_NE(EhonPages::GetSprite("シナリオ2-1-1"), nullptr);
+    EhonPages::Release({"シナリオ2-1-1"});
+    EXPECT_NE(EhonPages::GetSprite("シナリオ2-1-1"), nullptr);
+    EhonPages::Release({"シナリオ2-1-1"});
+    EXPECT_EQ(EhonPages::GetSprite("シナリオ2-1-1"), nullptr);
+    EXPECT_EQ(held(), std::vector<std::string>{});
 }

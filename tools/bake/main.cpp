@@ -32,12 +32,14 @@ int Usage() {
     return 2;
 }
 
-// The sprites the file itself keeps, in file order (building blocks and other files' sprites are not its atlas).
-std::vector<std::string> KeptNames(const fs::path& file, std::string& error) {
+// The sprites the file itself keeps, in file order (building blocks and other files' sprites are not its atlas),
+// and whether it asks for a page per picture ("onePagePerSprite": true).
+std::vector<std::string> KeptNames(const fs::path& file, std::string& error, bool& onePerPage) {
     auto text = engine::ReadFileText(file, &error);
     if (!text) return {};
     auto doc = nlohmann::ordered_json::parse(*text, nullptr, false);
     std::vector<std::string> names;
+    onePerPage = doc.is_object() && doc.value("onePagePerSprite", false);
     if (!doc.is_object() || !doc.contains("sprites") || !doc["sprites"].is_object()) return names;
     for (auto& [name, def] : doc["sprites"].items())
         if (!def.is_object() || def.value("keep", true)) names.push_back(name);
@@ -64,7 +66,8 @@ int BakeArt(const fs::path& assets, const fs::path& out, const std::string& depf
         std::fprintf(stderr, "slumride-bake: %s\n", error.c_str());
         return 1;
     }
-    auto names = KeptNames(assets / "art" / (stem + ".json"), error);
+    bool onePerPage = false;
+    auto names = KeptNames(assets / "art" / (stem + ".json"), error, onePerPage);
     if (!error.empty()) {
         std::fprintf(stderr, "slumride-bake: %s\n", error.c_str());
         return 1;
@@ -74,7 +77,7 @@ int BakeArt(const fs::path& assets, const fs::path& out, const std::string& depf
         if (const ArtSprite* s = book.Find(n)) sprites.push_back(*s);
     // 2048 is the largest texture every renderer we meet takes (SDL's software renderer draws
     // larger ones with visible seams).
-    engine::art::Atlas atlas = engine::art::PackAtlas(sprites, 2048);
+    engine::art::Atlas atlas = engine::art::PackAtlas(sprites, 2048, 2, onePerPage);
     if (!engine::art::WriteAtlas(out, stem, sprites, atlas, error)) {
         std::fprintf(stderr, "slumride-bake: %s\n", error.c_str());
         return 1;

@@ -403,8 +403,9 @@ const ArtSprite* ArtBook::Find(std::string_view name) const {
     return nullptr;
 }
 
-Atlas PackAtlas(const std::vector<ArtSprite>& sprites, int pageSize, int padding) {
+Atlas PackAtlas(const std::vector<ArtSprite>& sprites, int pageSize, int padding, bool onePerPage) {
     Atlas atlas;
+    atlas.onePerPage = onePerPage;
     atlas.placements.resize(sprites.size());
     std::vector<int> order(sprites.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
@@ -422,7 +423,7 @@ Atlas PackAtlas(const std::vector<ArtSprite>& sprites, int pageSize, int padding
     for (int idx : order) {
         const Image& pic = sprites[static_cast<std::size_t>(idx)].picture;
         int w = std::min(pic.Width() + 2 * padding, pageSize), h = std::min(pic.Height() + 2 * padding, pageSize);
-        if (page < 0) newPage();
+        if (page < 0 || (onePerPage && x + y > 0)) newPage();
         if (x + w > pageSize) {
             x = 0;
             y += shelf;

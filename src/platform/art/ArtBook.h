@@ -69,12 +69,14 @@ struct AtlasPlacement {
 struct Atlas {
     std::vector<Image> pages;
     std::vector<AtlasPlacement> placements;  // one per sprite, in sprite order
+    bool onePerPage = false;                 // packed a picture to a page
 };
 
 // Shelf packing, tallest first, with `padding` clear pixels around each picture (edges are
 // repeated into the padding so filtering does not bleed).
-// Pages are at most `pageSize` square, cut to the part their pictures use.
-Atlas PackAtlas(const std::vector<ArtSprite>& sprites, int pageSize = 2048, int padding = 2);
+// Pages are at most `pageSize` square, cut to the part their pictures use. With `onePerPage` every
+// picture gets a page of its own (pictures loaded and let go one by one: the picture-book pages).
+Atlas PackAtlas(const std::vector<ArtSprite>& sprites, int pageSize = 2048, int padding = 2, bool onePerPage = false);
 
 // The stems of the definition files under the asset folder `folder` (palette included), in name order.
 std::vector<std::string> ArtFileStems(std::string_view folder, std::string& error);

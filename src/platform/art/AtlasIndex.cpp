@@ -33,6 +33,7 @@ bool WriteAtlas(const std::filesystem::path& dir, const std::string& stem, const
         pages.push_back({{"file", file}, {"width", atlas.pages[i].Width()}, {"height", atlas.pages[i].Height()}});
     }
     index["pages"] = std::move(pages);
+    if (atlas.onePerPage) index["onePagePerSprite"] = true;
     json list = json::array();
     for (std::size_t i = 0; i < sprites.size(); ++i) {
         const ArtSprite& s = sprites[i];
@@ -69,6 +70,7 @@ std::optional<AtlasIndex> ReadAtlasIndex(const std::filesystem::path& file, std:
         json doc = json::parse(*text);
         AtlasIndex index;
         index.stem = doc.at("stem").get<std::string>();
+        index.onePerPage = doc.value("onePagePerSprite", false);
         for (auto& p : doc.at("pages")) index.pages.push_back({p.at("file").get<std::string>(), p.at("width").get<int>(), p.at("height").get<int>()});
         for (auto& s : doc.at("sprites")) {
             AtlasIndexSprite e;

@@ -30,6 +30,8 @@ struct AtlasIndex {
     };
     std::vector<Page> pages;
     std::vector<AtlasIndexSprite> sprites;
+    // A picture to a page: its pages load only when a picture is asked for by name, never ahead.
+    bool onePerPage = false;
 };
 
 // "<stem>.atlas.json", the pages "<stem>-<n>.png".

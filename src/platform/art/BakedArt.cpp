@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <condition_variable>
 #include <future>
 #include <mutex>
@@ -17,6 +18,7 @@
 #include "platform/art/AtlasIndex.h"
 #include "platform/render/Png.h"
 #include "platform/render/RenderDevice.h"
+#include "platform/scenefile/SceneFile.h"
 #include "platform/ui/Sprite.h"
 
 namespace engine::art {
@@ -24,11 +26,13 @@ namespace engine::art {
 namespace {
 
 // A background decode hands its pages over one at a time, so at most one decoded page waits in
-// memory beside the one being decoded (a picture-book page is 64 MB of pixels).
+// memory beside the one being decoded (a picture-book page is 3.7 MB of pixels).
 struct Stream {
     std::mutex m;
     std::condition_variable cv;
+    std::vector<int> pages;  // in the order they are decoded
     std::optional<Image> slot;
+    std::size_t taken = 0;   // handed over so far (main thread only)
     std::string error;
     bool cancel = false;
     std::thread worker;
@@ -36,17 +40,25 @@ struct Stream {
 
 struct AtlasState {
     AtlasIndex index;
-    bool loaded = false;
-    std::shared_ptr<Stream> stream;
-    std::vector<TexturePtr> textures;  // made so far
+    std::vector<std::vector<int>> spritesOfPage;  // index into index.sprites
+    std::vector<char> loaded;                     // per page: 1 its sprites registered, 2 it could not be read
+    std::vector<char> pending;                    // per page: on its way in a stream
+    std::vector<std::shared_ptr<Stream>> streams;
     long long bytes = 0;
+    bool AllLoaded() const { return std::all_of(loaded.begin(), loaded.end(), [](char c) { return c != 0; }); }
+    bool AnyLoaded() const { return std::any_of(loaded.begin(), loaded.end(), [](char c) { return c != 0; }); }
+};
+
+struct Where {
+    std::string atlas;
+    int page = 0;
 };
 
 struct Baked {
     RenderDevice* device = nullptr;
     std::filesystem::path dir;
     std::map<std::string, AtlasState, std::less<>> atlases;
-    std::unordered_map<std::string, std::string> atlasOfSprite;
+    std::unordered_map<std::string, Where> whereIs;
     std::optional<HandlerId> pump;
 };
 
@@ -57,6 +69,7 @@ std::unique_ptr<Baked>& B() {
 
 const char* kRebuild = " (rebuild the baked art: cmake --build --preset default)";
 
+
 Image DecodePage(const std::filesystem::path& dir, const AtlasIndex::Page& p, std::string& error) {
     std::string why;
     Image img = ReadPngFile((dir / p.file).string(), &why, {.checksums = false});
@@ -64,16 +77,13 @@ Image DecodePage(const std::filesystem::path& dir, const AtlasIndex::Page& p, st
     return img;
 }
 
-void AddPage(AtlasState& a, const Image& page) {
-    a.textures.push_back(B()->device->CreateTexture(page));
-    a.bytes += static_cast<long long>(page.Width()) * page.Height() * 4;
-}
-
-void Register(AtlasState& a) {
-    for (const auto& e : a.index.sprites) {
+// Makes the page's sprites; the sprites hold the texture, so it goes when the last user lets go.
+void RegisterPage(AtlasState& a, int page, const TexturePtr& texture) {
+    for (int i : a.spritesOfPage[static_cast<std::size_t>(page)]) {
+        const auto& e = a.index.sprites[static_cast<std::size_t>(i)];
         auto s = std::make_shared<ui::Sprite>();
         s->name = e.name;
-        s->texture = a.textures[static_cast<std::size_t>(e.page)];
+        s->texture = texture;
         s->rect = e.rect;
         s->pivot = e.pivot;
         s->borderLeft = e.border[0];
@@ -82,54 +92,218 @@ void Register(AtlasState& a) {
         s->borderTop = e.border[3];
         ui::SpriteLibrary::Add(std::move(s));
     }
-    a.textures.clear();  // the sprites hold them now
-    a.loaded = true;
+    const auto& p = a.index.pages[static_cast<std::size_t>(page)];
+    a.bytes += static_cast<long long>(p.width) * p.height * 4;
+    a.loaded[static_cast<std::size_t>(page)] = 1;
+    a.pending[static_cast<std::size_t>(page)] = 0;
 }
 
-void StopStream(AtlasState& a) {
-    if (!a.stream) return;
+// A page that could not be read counts as loaded, without sprites: a lookup then answers none.
+void FailPage(AtlasState& a, int page) {
+    a.loaded[static_cast<std::size_t>(page)] = 2;
+    a.pending[static_cast<std::size_t>(page)] = 0;
+}
+
+void UnregisterPage(AtlasState& a, int page) {
+    if (!a.loaded[static_cast<std::size_t>(page)]) return;
+    for (int i : a.spritesOfPage[static_cast<std::size_t>(page)])
+        ui::SpriteLibrary::Remove(a.index.sprites[static_cast<std::size_t>(i)].name);
+    const auto& p = a.index.pages[static_cast<std::size_t>(page)];
+    if (a.loaded[static_cast<std::size_t>(page)] == 1) a.bytes -= static_cast<long long>(p.width) * p.height * 4;
+    a.loaded[static_cast<std::size_t>(page)] = 0;
+}
+
+void StartStream(AtlasState& a, const std::vector<int>& wanted) {
+    auto st = std::make_shared<Stream>();
+    for (int p : wanted)
+        if (!a.loaded[static_cast<std::size_t>(p)] && !a.pending[static_cast<std::size_t>(p)]) {
+            st->pages.push_back(p);
+            a.pending[static_cast<std::size_t>(p)] = 1;
+        }
+    if (st->pages.empty()) return;
+    std::vector<AtlasIndex::Page> files;
+    for (int p : st->pages) files.push_back(a.index.pages[static_cast<std::size_t>(p)]);
+    st->worker = std::thread([st, dir = B()->dir, files = std::move(files)] {
+        for (const auto& p : files) {
+            {
+                std::lock_guard<std::mutex> lock(st->m);
+                if (st->cancel) return;
+            }
+            std::string why;
+            Image img = DecodePage(dir, p, why);
+            std::unique_lock<std::mutex> lock(st->m);
+            if (img.Empty()) {
+                st->error = why;
+                st->cv.notify_all();
+                return;
+            }
+            st->cv.wait(lock, [&] { return !st->slot.has_value() || st->cancel; });
+            if (st->cancel) return;
+            st->slot = std::move(img);
+            st->cv.notify_all();
+        }
+    });
+    a.streams.push_back(std::move(st));
+}
+
+void Join(Stream& st) {
     {
-        std::lock_guard<std::mutex> lock(a.stream->m);
-        a.stream->cancel = true;
+        std::lock_guard<std::mutex> lock(st.m);
+        st.cancel = true;
     }
-    a.stream->cv.notify_all();
-    if (a.stream->worker.joinable()) a.stream->worker.join();
-    a.stream.reset();
+    st.cv.notify_all();
+    if (st.worker.joinable()) st.worker.join();
 }
 
-// Takes what the worker has handed over; with `wait`, until the atlas is complete. False with
-// `error` when a page could not be read (the atlas then counts as loaded, without sprites).
-bool Drain(AtlasState& a, bool wait, std::string& error) {
-    Stream& st = *a.stream;
-    while (a.textures.size() < a.index.pages.size()) {
+// Stops every decode of the atlas; answers the pages they had not handed over yet.
+std::vector<int> StopStreams(AtlasState& a) {
+    std::vector<int> undone;
+    for (auto& st : a.streams) {
+        Join(*st);
+        for (std::size_t k = st->taken; k < st->pages.size(); ++k) {
+            undone.push_back(st->pages[k]);
+            a.pending[static_cast<std::size_t>(st->pages[k])] = 0;
+        }
+    }
+    a.streams.clear();
+    return undone;
+}
+
+// Takes what the worker has handed over; with `wait`, until the stream is done. True when it is
+// done; a page that could not be read ends it with `error` (its pages count as loaded, without sprites).
+bool Drain(AtlasState& a, Stream& st, bool wait, std::string& error) {
+    while (st.taken < st.pages.size()) {
         std::optional<Image> page;
         {
             std::unique_lock<std::mutex> lock(st.m);
             if (wait) st.cv.wait(lock, [&] { return st.slot.has_value() || !st.error.empty(); });
-            if (!st.error.empty()) {
+            if (!st.slot && !st.error.empty()) {
                 error = st.error;
-                lock.unlock();
-                StopStream(a);
-                a.textures.clear();
-                a.loaded = true;
-                return false;
+                for (; st.taken < st.pages.size(); ++st.taken) FailPage(a, st.pages[st.taken]);
+                return true;
             }
-            if (!st.slot) return true;
+            if (!st.slot) return false;
             page = std::move(st.slot);
             st.slot.reset();
         }
         st.cv.notify_all();
-        AddPage(a, *page);
+        const int p = st.pages[st.taken++];
+        RegisterPage(a, p, B()->device->CreateTexture(*page));
     }
-    StopStream(a);
-    Register(a);
     return true;
+}
+
+void DrainAll(AtlasState& a, bool wait) {
+    for (std::size_t i = 0; i < a.streams.size();) {
+        std::string why;
+        if (!Drain(a, *a.streams[i], wait, why)) {
+            ++i;
+            continue;
+        }
+        if (!why.empty()) LogError("art: " + why);
+        Join(*a.streams[i]);
+        a.streams.erase(a.streams.begin() + static_cast<std::ptrdiff_t>(i));
+    }
 }
 
 AtlasState* Find(std::string_view atlas) {
     if (!B()) return nullptr;
     auto it = B()->atlases.find(atlas);
     return it == B()->atlases.end() ? nullptr : &it->second;
+}
+
+// Loads pages now, on the calling (main) thread: pages on their way are waited for, the rest decode a
+// few at a time on other threads while their textures are made here, in order.
+bool LoadPages(const std::vector<std::pair<AtlasState*, int>>& pages, std::string& error) {
+    std::vector<std::pair<AtlasState*, int>> todo;
+    for (const auto& [a, p] : pages) {
+        if (a->pending[static_cast<std::size_t>(p)]) DrainAll(*a, true);
+        if (!a->loaded[static_cast<std::size_t>(p)] && std::find(todo.begin(), todo.end(), std::pair{a, p}) == todo.end())
+            todo.emplace_back(a, p);
+    }
+    if (todo.empty()) return true;
+    if (B()->device->IsHeadless()) {
+        // The headless device keeps no pixels: the pages only need to be there.
+        for (const auto& [a, p] : todo) {
+            const auto& page = a->index.pages[static_cast<std::size_t>(p)];
+            std::error_code ec;
+            if (!std::filesystem::exists(B()->dir / page.file, ec)) {
+                error = (B()->dir / page.file).string() + ": missing" + kRebuild;
+                return false;
+            }
+            RegisterPage(*a, p, B()->device->CreateTexture(page.width, page.height));
+        }
+        return true;
+    }
+    // At most this many decoded pages wait beside the one whose texture is being made.
+    constexpr std::size_t kAhead = 3;
+    std::deque<std::future<std::pair<Image, std::string>>> decodes;
+    std::size_t next = 0;
+    auto launch = [&] {
+        const auto& [a, p] = todo[next++];
+        decodes.push_back(std::async(std::launch::async, [dir = B()->dir, page = a->index.pages[static_cast<std::size_t>(p)]] {
+            std::string why;
+            Image img = DecodePage(dir, page, why);
+            return std::make_pair(std::move(img), why);
+        }));
+    };
+    while (next < todo.size() && decodes.size() < kAhead) launch();
+    bool ok = true;
+    for (const auto& [a, p] : todo) {
+        auto [img, why] = decodes.front().get();
+        decodes.pop_front();
+        if (ok && next < todo.size()) launch();
+        if (!ok) continue;
+        if (img.Empty()) {
+            error = why;
+            ok = false;
+            continue;
+        }
+        RegisterPage(*a, p, B()->device->CreateTexture(img));
+    }
+    return ok;
+}
+
+bool LoadPages(AtlasState& a, const std::vector<int>& pages, std::string& error) {
+    std::vector<std::pair<AtlasState*, int>> list;
+    for (int p : pages) list.emplace_back(&a, p);
+    return LoadPages(list, error);
+}
+
+// Before a scene is built: the pages of every sprite its files name, decoded side by side instead of
+// one by one as the build looks them up. Atlases of a picture to a page load only what is asked for.
+void PrefetchScene(const std::vector<std::string>& texts) {
+    if (!B()) return;
+    std::vector<std::pair<AtlasState*, int>> pages;
+    for (const auto& text : texts) {
+        auto it = B()->whereIs.find(text);
+        if (it == B()->whereIs.end()) continue;
+        AtlasState* a = Find(it->second.atlas);
+        if (!a || a->index.onePerPage || a->loaded[static_cast<std::size_t>(it->second.page)]) continue;
+        pages.emplace_back(a, it->second.page);
+    }
+    std::string why;
+    if (!pages.empty() && !LoadPages(pages, why)) LogError("art: " + why);
+}
+
+std::vector<int> AllPages(const AtlasState& a) {
+    std::vector<int> pages(a.index.pages.size());
+    for (std::size_t i = 0; i < pages.size(); ++i) pages[i] = static_cast<int>(i);
+    return pages;
+}
+
+
+// The pages that hold the named sprites, by atlas; names nobody bakes are left out.
+std::map<std::string, std::vector<int>, std::less<>> PagesOf(const std::vector<std::string>& sprites) {
+    std::map<std::string, std::vector<int>, std::less<>> out;
+    if (!B()) return out;
+    for (const auto& name : sprites) {
+        auto it = B()->whereIs.find(name);
+        if (it == B()->whereIs.end()) continue;
+        auto& pages = out[it->second.atlas];
+        if (std::find(pages.begin(), pages.end(), it->second.page) == pages.end()) pages.push_back(it->second.page);
+    }
+    return out;
 }
 
 std::string MissingMessage(const std::filesystem::path& what) {
@@ -174,8 +348,16 @@ bool OpenBakedArt(RenderDevice& device, const std::filesystem::path& dir, std::s
             error = why + " (rebuild the baked art: cmake --build --preset default)";
             return false;
         }
-        for (const auto& s : index->sprites) b->atlasOfSprite[s.name] = stem;
-        b->atlases[stem].index = std::move(*index);
+        AtlasState& a = b->atlases[stem];
+        a.spritesOfPage.resize(index->pages.size());
+        for (std::size_t i = 0; i < index->sprites.size(); ++i) {
+            const auto& s = index->sprites[i];
+            b->whereIs[s.name] = {stem, s.page};
+            a.spritesOfPage[static_cast<std::size_t>(s.page)].push_back(static_cast<int>(i));
+        }
+        a.loaded.assign(index->pages.size(), 0);
+        a.pending.assign(index->pages.size(), 0);
+        a.index = std::move(*index);
     }
     if (!missing.empty()) {
         std::string names;
@@ -184,17 +366,21 @@ bool OpenBakedArt(RenderDevice& device, const std::filesystem::path& dir, std::s
         return false;
     }
     B() = std::move(b);
+    // A sprite looked up before its page is loaded loads that page (not the whole atlas).
     ui::SpriteLibrary::SetFallback([](std::string_view name) {
-        const std::string atlas = AtlasOf(name);
-        if (atlas.empty() || AtlasLoaded(atlas)) return false;
+        auto it = B()->whereIs.find(std::string(name));
+        if (it == B()->whereIs.end()) return false;
+        AtlasState* a = Find(it->second.atlas);
+        if (!a || a->loaded[static_cast<std::size_t>(it->second.page)]) return false;
         std::string why;
-        if (!LoadAtlas(atlas, why)) {
+        if (!LoadPages(*a, {it->second.page}, why)) {
             LogError("art: " + why);
             return false;
         }
         return true;
     });
     B()->pump = Engine::onFrameStart().Add([] { PumpBakedArt(); });
+    SetScenePrefetch(&PrefetchScene);
     return true;
 }
 
@@ -202,10 +388,10 @@ void CloseBakedArt() {
     if (!B()) return;
     if (B()->pump) Engine::onFrameStart().Remove(*B()->pump);
     ui::SpriteLibrary::SetFallback(nullptr);
+    SetScenePrefetch(nullptr);
     for (auto& [stem, a] : B()->atlases) {
-        StopStream(a);
-        if (a.loaded)
-            for (const auto& s : a.index.sprites) ui::SpriteLibrary::Remove(s.name);
+        StopStreams(a);
+        for (std::size_t p = 0; p < a.loaded.size(); ++p) UnregisterPage(a, static_cast<int>(p));
     }
     B().reset();
 }
@@ -216,8 +402,8 @@ bool BakedArtOpen() {
 
 std::string AtlasOf(std::string_view sprite) {
     if (!B()) return {};
-    auto it = B()->atlasOfSprite.find(std::string(sprite));
-    return it == B()->atlasOfSprite.end() ? std::string() : it->second;
+    auto it = B()->whereIs.find(std::string(sprite));
+    return it == B()->whereIs.end() ? std::string() : it->second.atlas;
 }
 
 std::vector<std::string> AtlasNames() {
@@ -240,48 +426,7 @@ bool LoadAtlas(std::string_view atlas, std::string& error) {
         error = "no baked atlas \"" + std::string(atlas) + "\"";
         return false;
     }
-    if (a->loaded) return true;
-    if (a->stream) return Drain(*a, true, error);
-    const auto& pages = a->index.pages;
-    if (B()->device->IsHeadless()) {
-        // The headless device keeps no pixels: the pages only need to be there.
-        for (const auto& p : pages) {
-            std::error_code ec;
-            if (!std::filesystem::exists(B()->dir / p.file, ec)) {
-                error = (B()->dir / p.file).string() + ": missing" + kRebuild;
-                return false;
-            }
-            a->textures.push_back(B()->device->CreateTexture(p.width, p.height));
-        }
-        Register(*a);
-        return true;
-    }
-    // Pages decode side by side; the textures are made here, in page order.
-    std::vector<std::future<std::pair<Image, std::string>>> decodes;
-    for (const auto& p : pages)
-        decodes.push_back(std::async(std::launch::async, [dir = B()->dir, p] {
-            std::string why;
-            Image img = DecodePage(dir, p, why);
-            return std::make_pair(std::move(img), why);
-        }));
-    bool ok = true;
-    for (auto& d : decodes) {
-        auto [img, why] = d.get();
-        if (!ok) continue;
-        if (img.Empty()) {
-            error = why;
-            ok = false;
-            continue;
-        }
-        AddPage(*a, img);
-    }
-    if (!ok) {
-        a->textures.clear();
-        a->bytes = 0;
-        return false;
-    }
-    Register(*a);
-    return true;
+    return LoadPages(*a, AllPages(*a), error);
 }
 
 bool LoadAtlases(const std::vector<std::string>& atlases, std::string& error) {
@@ -292,7 +437,13 @@ bool LoadAtlases(const std::vector<std::string>& atlases, std::string& error) {
 
 bool AtlasLoaded(std::string_view atlas) {
     AtlasState* a = Find(atlas);
-    return a && a->loaded;
+    return a && a->AllLoaded();
+}
+
+bool LoadSprites(const std::vector<std::string>& sprites, std::string& error) {
+    for (auto& [atlas, pages] : PagesOf(sprites))
+        if (!LoadPages(*Find(atlas), pages, error)) return false;
+    return true;
 }
 
 void RequestAtlases(const std::vector<std::string>& atlases) {
@@ -302,59 +453,68 @@ void RequestAtlases(const std::vector<std::string>& atlases) {
             LogError("art: no baked atlas \"" + name + "\"");
             continue;
         }
-        if (a->loaded || a->stream) continue;
+        std::string why;
         if (B()->device->IsHeadless()) {
             // Nothing to decode without pixels: done at once.
-            std::string why;
-            if (!LoadAtlas(name, why)) LogError("art: " + why);
+            if (!LoadPages(*a, AllPages(*a), why)) LogError("art: " + why);
             continue;
         }
-        a->stream = std::make_shared<Stream>();
-        a->stream->worker = std::thread([st = a->stream, dir = B()->dir, pages = a->index.pages] {
-            for (const auto& p : pages) {
-                std::string why;
-                Image img = DecodePage(dir, p, why);
-                std::unique_lock<std::mutex> lock(st->m);
-                if (img.Empty()) {
-                    st->error = why;
-                    st->cv.notify_all();
-                    return;
-                }
-                st->cv.wait(lock, [&] { return !st->slot.has_value() || st->cancel; });
-                if (st->cancel) return;
-                st->slot = std::move(img);
-                st->cv.notify_all();
-            }
-        });
+        StartStream(*a, AllPages(*a));
+    }
+}
+
+void RequestSprites(const std::vector<std::string>& sprites) {
+    for (auto& [atlas, pages] : PagesOf(sprites)) {
+        AtlasState& a = *Find(atlas);
+        std::string why;
+        if (B()->device->IsHeadless()) {
+            if (!LoadPages(a, pages, why)) LogError("art: " + why);
+            continue;
+        }
+        StartStream(a, pages);
     }
 }
 
 bool AtlasesReady(const std::vector<std::string>& atlases) {
     for (const auto& name : atlases) {
         AtlasState* a = Find(name);
-        if (a && !a->loaded) return false;
+        if (a && !a->AllLoaded()) return false;
+    }
+    return true;
+}
+
+bool SpritesReady(const std::vector<std::string>& sprites) {
+    for (auto& [atlas, pages] : PagesOf(sprites)) {
+        const AtlasState& a = *Find(atlas);
+        for (int p : pages)
+            if (!a.loaded[static_cast<std::size_t>(p)]) return false;
     }
     return true;
 }
 
 void PumpBakedArt() {
     if (!B()) return;
-    for (auto& [stem, a] : B()->atlases) {
-        if (!a.stream) continue;
-        std::string why;
-        if (!Drain(a, false, why)) LogError("art: " + why);
-    }
+    for (auto& [stem, a] : B()->atlases)
+        if (!a.streams.empty()) DrainAll(a, false);
 }
 
 void UnloadAtlas(std::string_view atlas) {
     AtlasState* a = Find(atlas);
     if (!a) return;
-    StopStream(*a);
-    a->textures.clear();
-    if (!a->loaded) return;
-    for (const auto& s : a->index.sprites) ui::SpriteLibrary::Remove(s.name);
-    a->loaded = false;
+    StopStreams(*a);
+    for (int p : AllPages(*a)) UnregisterPage(*a, p);
     a->bytes = 0;
+}
+
+void UnloadSprites(const std::vector<std::string>& sprites) {
+    for (auto& [atlas, pages] : PagesOf(sprites)) {
+        AtlasState& a = *Find(atlas);
+        // Pages still on their way that nobody gave up go on decoding.
+        std::vector<int> undone = StopStreams(a);
+        std::erase_if(undone, [&](int p) { return std::find(pages.begin(), pages.end(), p) != pages.end(); });
+        for (int p : pages) UnregisterPage(a, p);
+        if (!undone.empty()) StartStream(a, undone);
+    }
 }
 
 BakedArtStats GetBakedArtStats() {
@@ -362,10 +522,9 @@ BakedArtStats GetBakedArtStats() {
     if (!B()) return s;
     for (auto& [stem, a] : B()->atlases) {
         ++s.atlases;
-        if (a.loaded) {
-            ++s.loaded;
-            s.pixelBytes += a.bytes;
-        }
+        if (a.AnyLoaded()) ++s.loaded;
+        s.pixelBytes += a.bytes;
+        s.pages += static_cast<int>(std::count(a.loaded.begin(), a.loaded.end(), char(1)));
     }
     return s;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The baked art at run time: the build draws every definition file of assets/art/ into an atlas
 // (PNG pages and an index, see AtlasIndex.h); the game reads only the small indexes at start-up and
-// loads an atlas the first time one of its sprites is asked for by name (a scene file's sprite
-// field, SpriteLibrary::Find, a SpriteRef). Sprite names stay those of the definitions.
+// loads an atlas page the first time one of its sprites is asked for by name (a scene file's sprite
+// field, SpriteLibrary::Find, a SpriteRef). Sprite names stay those of the definitions. The picture
+// book asks for the pages of the pictures it shows and gives them back when it closes.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -34,6 +35,7 @@ std::vector<std::string> AtlasSprites(std::string_view atlas);
 
 // Loads an atlas now, on the calling (main) thread: decodes its pages, makes textures, registers its
 // sprites. True at once when it is loaded already; waits for a pending background decode of it.
+// AtlasLoaded: every page of it is loaded.
 bool LoadAtlas(std::string_view atlas, std::string& error);
 bool LoadAtlases(const std::vector<std::string>& atlases, std::string& error);
 bool AtlasLoaded(std::string_view atlas);
@@ -50,9 +52,19 @@ void PumpBakedArt();
 // lookup loads it again.
 void UnloadAtlas(std::string_view atlas);
 
+// The same for the pages that hold the named sprites (other sprites on those pages go with them).
+// Names nobody bakes are ignored.
+bool LoadSprites(const std::vector<std::string>& sprites, std::string& error);
+void RequestSprites(const std::vector<std::string>& sprites);
+// True when the pages of every named sprite are loaded (a page that failed counts as done).
+bool SpritesReady(const std::vector<std::string>& sprites);
+// Drops the pages of the named sprites, decoding or loaded; other pages on their way go on.
+void UnloadSprites(const std::vector<std::string>& sprites);
+
 struct BakedArtStats {
     int atlases = 0;         // known
-    int loaded = 0;          // loaded now
+    int loaded = 0;          // with a page loaded now
+    int pages = 0;           // loaded now
     long long pixelBytes = 0;  // of the loaded pages
 };
 BakedArtStats GetBakedArtStats();

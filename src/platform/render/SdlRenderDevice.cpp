@@ -193,13 +193,16 @@ bool CutQuad(std::vector<V>& vs, const int* q, int texW, int texH, std::vector<i
 // false when all fit as they are.
 template <class V>
 bool CutForSoftware(std::vector<V>& vs, const int* idx, int ni, int texW, int texH, std::vector<int>& out) {
-    int fit[3];
     int first = 0;
-    while (first + 2 < ni && FitTriangle(vs, idx[first], idx[first + 1], idx[first + 2], texW, texH, fit)) first += 3;
+    auto asItCame = [&](int i) {
+        return (TexelOf(vs[idx[i + 2]], texW, texH) + 1) * SdlArea(vs[idx[i]], vs[idx[i + 1]], vs[idx[i + 2]]) < kSdlProductLimit;
+    };
+    while (first + 2 < ni && asItCame(first)) first += 3;
     if (first + 2 >= ni) return false;
     // Quads are two triangles; start over at the first of a pair.
     first -= first % 6 == 3 ? 3 : 0;
     out.assign(idx, idx + first);
+    int fit[3];
     for (int i = first; i + 2 < ni;) {
         if (FitTriangle(vs, idx[i], idx[i + 1], idx[i + 2], texW, texH, fit) &&
             (i + 5 >= ni || FitTriangle(vs, idx[i + 3], idx[i + 4], idx[i + 5], texW, texH, fit))) {
@@ -362,7 +365,12 @@ bool SdlRenderDevice::Open(const WindowOptions& o, std::string* error) {
     SDL_SetWindowMinimumSize(_window, 320, 180);
     Uint32 vsync = o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     if (!o.software) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | vsync);
-    if (!_renderer) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (!_renderer) {
+        // The software renderer's window surface, not an OpenGL texture presenting it: that would load
+        // a GL driver (on a machine without a GPU, a whole software one: some 80 MB resident).
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    }
     if (!_renderer) return fail("cannot create renderer");
     _reg->renderer = _renderer;
     _reg->device = this;

@@ -417,6 +417,32 @@ void InstallSceneFileBuilder() {
 
 namespace {
 
+std::function<void(const std::vector<std::string>&)>& Prefetch() {
+    static std::function<void(const std::vector<std::string>&)> prefetch;
+    return prefetch;
+}
+
+// The text values of `doc` and of the prefabs it names; a prefab that cannot be read is left to the
+// build to report.
+void CollectTexts(const Json& doc, std::vector<std::string>& out, std::vector<std::string>& seen) {
+    if (doc.is_string()) {
+        out.push_back(doc.get<std::string>());
+    } else if (doc.is_array()) {
+        for (const Json& v : doc) CollectTexts(v, out, seen);
+    } else if (doc.is_object()) {
+        if (auto it = doc.find("prefab"); it != doc.end() && it->is_string()) {
+            std::string asset = it->get<std::string>();
+            if (asset.rfind("prefabs/", 0) != 0) asset = "prefabs/" + asset;
+            if (SafeAssetName(it->get<std::string>()) && std::find(seen.begin(), seen.end(), asset) == seen.end()) {
+                seen.push_back(asset);
+                std::string ignored;
+                if (auto prefab = CachedPrefab(asset, ignored)) CollectTexts(*prefab, out, seen);
+            }
+        }
+        for (auto& [k, v] : doc.items()) CollectTexts(v, out, seen);
+    }
+}
+
 bool BuildSceneFile(std::string_view name, std::vector<std::unique_ptr<GameObject>>& roots, std::string& error) {
     if (!SafeAssetName(name)) {
         error = "invalid scene name " + Quote(name);
@@ -431,6 +457,11 @@ bool BuildSceneFile(std::string_view name, std::vector<std::unique_ptr<GameObjec
     }
     Json doc;
     if (!scenefile::ParseJson(text, label, doc, error)) return false;
+    if (Prefetch()) {
+        std::vector<std::string> texts, seen;
+        CollectTexts(doc, texts, seen);
+        Prefetch()(texts);
+    }
     return BuildRoots(doc, label, roots, error);
 }
 
@@ -520,5 +551,7 @@ GameObject* InstantiatePrefab(std::string_view name, GameObject* parent, std::st
 }
 
 void ClearPrefabCache() { Cache().docs.clear(); }
+
+void SetScenePrefetch(std::function<void(const std::vector<std::string>&)> prefetch) { Prefetch() = std::move(prefetch); }
 
 }  // namespace engine

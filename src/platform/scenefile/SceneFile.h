@@ -7,6 +7,7 @@
 // hands the tree over. A load that fails hands over nothing and answers an error naming the file, the
 // object path and the field: "assets/scenes/town.json: Root/Map/Button: Image.color: expected a colour,
 // got 12".
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,6 +35,11 @@ GameObject* InstantiatePrefab(std::string_view name, GameObject* parent = nullpt
 // Raised with the error whenever a scene or prefab file fails to load. The game stops on it (main.cpp):
 // a scene built without the file would sit there answering nothing.
 NotificationList<const std::string&>& SceneFileFailed();
+
+// Told every text value of a scene file and of the prefabs it names (followed further) before the
+// scene is built, so that what they name can be loaded together (the baked art decodes the atlas
+// pages the scene will look up side by side). Null: nothing is told.
+void SetScenePrefetch(std::function<void(const std::vector<std::string>& texts)> prefetch);
 
 // Forgets the parsed prefabs (tools that edit files while running).
 void ClearPrefabCache();
