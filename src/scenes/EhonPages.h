@@ -70,11 +70,10 @@ class EhonPages : public engine::ComponentT<EhonPages> {
     // At (0, 0), or at the authored position of the image's sprite.
     void SetNativePosition(engine::ui::Image& image) const;
 
-    // Where the pages come from: runs on a worker thread and fills the drawn pictures; the emoji it
-    // needs are drawn on the main thread through `emoji`. Without a source set, the game takes the
-    // build's baked "ehon" atlas (engine::art::RequestAtlases); the default source, used only when
-    // no baked art is open (tests), has no pages.
-    // This is the one place that loads pages.
+    // Where the pages come from (tests): runs on a worker thread and fills the drawn pictures; the
+    // emoji it needs are drawn on the main thread through `emoji`. Without a source set, the game takes
+    // the build's baked "ehon" atlas, a book's pages at a time (Acquire, engine::art::RequestSprites);
+    // the default source, used only when no baked art is open, has no pages.
     using Source = std::function<bool(const engine::art::EmojiSource& emoji, engine::art::DrawnArt& out,
                                       std::string& error)>;
     static void SetSource(Source source);
