@@ -10,12 +10,14 @@
 #include "platform/scenefile/Reflect.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 #include "state/GameState.h"
 #include "state/MapState.h"
 #include "state/MoveState.h"
 #include "state/SaveData.h"
 #include "state/TimeManager.h"
 #include "story/DestinationRules.h"
+#include "text/SlumText.h"
 #include "text/SlumTextView.h"
 #include "town/TownScene.h"
 
@@ -93,6 +95,14 @@ void Map::ShowMap() {
         const auto place = 店舗FromName(name);
         if (!place) continue;
         SetButtonInteractable(child, DestinationRules::Tappable(*place));
+        // The place's name in the player's language (the scene holds the Japanese one), as Kolibe names
+        // it, with a capital as a label has it ("flower shop" → "Flower shop").
+        if (auto* label = child->Find("Label"))
+            if (auto* text = label->GetComponent<engine::ui::Text>()) {
+                std::string localized = SlumText::ToLocalizedShop("{店}", "{店}", "店舗", name);
+                if (!localized.empty() && localized[0] >= 'a' && localized[0] <= 'z') localized[0] = char(localized[0] - 'a' + 'A');
+                if (!localized.empty()) text->text = localized;
+            }
         if (*place == 店舗::門) child->SetActive(DestinationRules::Shown(*place));
         if (name == "なんでも屋") {
             auto* image = child->GetComponent<engine::ui::Image>();

@@ -38,7 +38,8 @@ bool IsPause(std::uint32_t c) {
 
 std::string TalkFukidasi::BreakAtPauses(const std::string& text, float width,
                                         const std::function<float(std::string_view)>& measure) {
-    if (text.empty() || width <= 0 || text.find('\n') != std::string::npos) return text;
+    if (text.empty() || width <= 0 || text.find('\n') != std::string::npos || text.find("<br") != std::string::npos)
+        return text;
     // Letters and whole tags ("<color=…>"), which are never cut and take no room of their own.
     struct Unit {
         std::size_t at;

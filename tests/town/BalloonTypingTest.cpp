@@ -206,7 +206,8 @@ TEST_F(BalloonTypingTest, AJapaneseLineWrapsAfterAPauseRatherThanInsideAWord) {
         {"<color=#f00>あかい、</color>" + Repeat("かきくけこ", 3), "<color=#f00>あかい、</color>" + Repeat("かきくけこ", 3)},
         {"あいうえおかきくけこさし<b>、</b>すせそ" + Repeat("たちつてと", 2),
          "あいうえおかきくけこさし<b>、\n</b>すせそ" + Repeat("たちつてと", 2)},
-        {"いちぎょうめ、\nにぎょうめ", "いちぎょうめ、\nにぎょうめ"},
+        {"いちぎょうめ、\nにぎょうめ", "いちぎょうめ、\nにぎょうめ"},  // broken as written
+        {"いちぎょうめ、<br>" + Repeat("あいうえおかきくけこ", 2), "いちぎょうめ、<br>" + Repeat("あいうえおかきくけこ", 2)},
     };
     for (const auto& c : cases) EXPECT_EQ(TalkFukidasi::BreakAtPauses(c.text, c.width, measure), c.shown) << c.text;
 

@@ -2,6 +2,7 @@
 
 #include "TownFixture.h"
 #include "app/AppConfig.h"
+#include "platform/ui/Text.h"
 #include "platform/DeviceServices.h"
 #include "platform/render/RenderDevice.h"
 #include "state/PlayerData.h"
@@ -115,6 +116,34 @@ TEST_F(TownTest, InDeveloperBuildsTheStickyNoteSkipsTenMinutesOfTheRide) {
         EXPECT_EQ(MapState::目的地(), 店舗::花屋);
     }
     AppConfig::SetIsRelease(false);
+}
+
+TEST_F(TownTest, TheMapNamesItsPlacesInThePlayersLanguage) {
+    struct Case {
+        const char* language;
+        const char* flowerShop;
+    } cases[] = {{"日本語", "花屋"}, {"英語", "Flower shop"}, {"韓国語", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        FreshSave();
+        BrinwickSettings::Set言語(c.language);
+        AtStory({"1章-11", "FL-1", "MS-1", "CF-1"});
+        MapState::Arrive(店舗::自転車屋);
+        MapState::ToRoad();
+        OpenTown();
+        driver.Advance(2);
+        for (const char* place : {"花屋", "音楽屋", "なんでも屋", "本屋", "カフェ", "ゴミ山"}) {
+            const std::string label = Find(MapButton(place) + "/Label")->GetComponent<engine::ui::Text>()->text;
+            EXPECT_FALSE(label.empty()) << place;
+            if (c.flowerShop && std::string(place) == "花屋") {
+                EXPECT_EQ(label, c.flowerShop);
+            }
+            if (std::string(c.language) != "日本語") {
+                EXPECT_EQ(label.find(place), std::string::npos) << place << " is translated: " << label;
+            }
+        }
+    }
+    BrinwickSettings::Set言語("日本語");
 }
 
 TEST_F(TownTest, AShopConversationReadToItsEndCarriesOutItsPostAction) {
