@@ -2,7 +2,9 @@
 //   - one frame of fever mode at its busiest (every can and robot of the rain on screen: physics,
 //     drops, counters, layout and drawing); goal under 3 ms CPU, median;
 //   - opening the buy menu of the shop with the most goods, and the bag with eight items, each with the
-//     layout that follows in the frame; goal under 5 ms.
+//     layout that follows in the frame; goal under 5 ms;
+//   - the fever frame again in the real town drawn by the software renderer at 1280×720 (every layer of the
+//     town behind the rain, the header, the overlay): the figure a player without a graphics card sees.
 //
 //   build/default/bench/bench_town2
 #include <benchmark/benchmark.h>
@@ -10,11 +12,14 @@
 #include <memory>
 #include <string>
 
+#include "app/AppCommon.h"
+#include "app/BrinwickSettings.h"
 #include "app/SpeedManager.h"
 #include "game/SlumUtil.h"
 #include "game_registry.h"
 #include "platform/HeadlessDriver.h"
 #include "platform/Object.h"
+#include "platform/art/BakedArt.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/RenderDevice.h"
@@ -23,19 +28,23 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiSystem.h"
 #include "state/GameState.h"
+#include "state/DroneTimers.h"
 #include "state/ItemData.h"
 #include "state/MapState.h"
+#include "state/MoveState.h"
 #include "state/RecordSheets.h"
 #include "state/SaveData.h"
 #include "state/TimeManager.h"
 #include "story/BuyRules.h"
 #include "story/ScenarioData.h"
+#include "support/OffscreenDevice.h"
 #include "text/SlumText.h"
 #include "town/DropItem.h"
 #include "town/DropItemGenerator.h"
 #include "town/FeverMode.h"
 #include "town/ItemBox.h"
 #include "town/ShopBuyMenu.h"
+#include "town/TownScene.h"
 
 using namespace engine;
 
@@ -110,6 +119,61 @@ void BM_FeverFrameHeadless(benchmark::State& state) {
     FeverFrames(state, *device);
 }
 
+// The real town in fever mode at its busiest, on the software renderer: the drones' ride in chapter two,
+// the fever drone's run begun and the rain given six seconds to fill the screen.
+void BM_FeverFrameSoftware(benchmark::State& state) {
+    std::string err;
+    auto device = testsupport::MakeOffscreenDevice(err, {1280, 720});
+    if (!device) {
+        state.SkipWithError(("no software renderer: " + err).c_str());
+        return;
+    }
+    Bench b(*device);
+    if (!art::OpenBakedArt(*device, err)) {
+        state.SkipWithError(("no baked art: " + err).c_str());
+        return;
+    }
+    struct CloseArt {
+        ~CloseArt() { art::CloseBakedArt(); }
+    } closeArt;
+    HeadlessDriver& driver = b.driver;
+    BrinwickSettings::Set言語("日本語");
+    AppCommon::Initialize();
+    driver.Step(8);
+    SaveData::Save<SaveData::StringList>("SC:IDs", {"2章-3"});
+    DropCaches();
+    for (int guard = 0; guard < 16 && ScenarioData::NextScene() != "スラム"; ++guard) {
+        ScenarioData::SetEhon();
+        if (!ScenarioData::reading) break;
+        ScenarioData::EndReading();
+    }
+    DroneTimers::FeverReset();
+    MapState::GoShop(店舗::カフェ, MoveState::Address(店舗::自転車屋));
+    DropCaches();
+    driver.LoadScene("スラム");
+    if (!driver.StepUntil([] { return TownScene::Instance() && TownScene::Instance()->started(); }, 10)) {
+        state.SkipWithError("the town did not start");
+        return;
+    }
+    driver.Advance(3);
+    TownScene::Instance()->StartFeverMode();
+    if (!driver.StepUntil([] { return TownScene::Instance()->isFeverMode(); }, 5)) {
+        state.SkipWithError("no fever");
+        return;
+    }
+    driver.Advance(6);
+    int frame = 0;
+    for (auto _ : state) {
+        if (++frame % 300 == 0) {
+            state.PauseTiming();
+            TimeManager::Restart(TimeManager::TYPE::EndFever_G, 20LL * 10'000'000);
+            state.ResumeTiming();
+        }
+        driver.Step();
+    }
+    state.counters["drops"] = static_cast<double>(TownScene::Instance()->gameObject().GetComponentsInChildren<DropItem>().size());
+}
+
 void BM_OpenLargestBuyMenu(benchmark::State& state) {
     auto device = MakeHeadlessRenderDevice();
     Bench b(*device);
@@ -166,5 +230,6 @@ void BM_OpenBagWithEightItems(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_FeverFrameHeadless)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FeverFrameSoftware)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_OpenLargestBuyMenu)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_OpenBagWithEightItems)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
