@@ -6,6 +6,7 @@
 #include "TownDrawFixture.h"
 #include "state/PlayerData.h"
 #include "state/ScavengeState.h"
+#include "town/DropItem.h"
 #include "town/FeverMode.h"
 #include "town/ScavengeMode.h"
 
@@ -94,6 +95,18 @@ TEST_F(TownTwoDrawTest, ScavengingAndFeverMode) {
     OpenTown();
     driver.Advance(3);
     TownScene::Instance()->StartFeverMode();
-    driver.Advance(7);
+    driver.Advance(3);
+    // A few of the rain's drops picked up, so the total counts and the combo shows.
+    driver.SetFrameSeconds(0.05);
+    for (int frame = 0; frame < 80; ++frame) {
+        DropItem* live = nullptr;
+        for (auto* d : Find("Town")->GetComponentsInChildren<DropItem>())
+            if (!live && !d->picked() && Tappable(d->gameObject().Path().substr(std::string(kRoot).size() + 1))) live = d;
+        if (live && frame % 4 == 0) driver.Tap(live->gameObject().Path());
+        else driver.Step();
+    }
+    auto* fever = Find("UI/Mode/FeverMode")->GetComponent<FeverMode>();
+    EXPECT_GT(fever->combo(), 0);
+    driver.Advance(0.6);  // the total counts up
     Shoot("fever");
 }
