@@ -41,7 +41,10 @@ void Usage() {
 
 // What was going on when the process dies (a crash, a sanitizer's report).
 void PrintRecent() {
-    if (!g_monkey) return;
+    // Once: a sanitizer's report ends in an abort, whose signal would print it again.
+    static bool printed = false;
+    if (!g_monkey || printed) return;
+    printed = true;
     std::fprintf(stderr, "monkey: died at step %ld (seed %llu); the last actions:\n", g_monkey->stepsDone(),
                  static_cast<unsigned long long>(g_monkey->options().seed));
     for (const auto& a : g_monkey->recent()) std::fprintf(stderr, "  %s\n", a.c_str());
