@@ -149,6 +149,7 @@ bool Monkey::Boot() {
         std::fprintf(stderr, "monkey: cannot start: %s\n", error.c_str());
         return false;
     }
+    if (!_device->IsHeadless()) _pages = engine::art::AtlasSprites("ehon");
     engine::InstallSceneFileBuilder();
     RegisterGameComponents();
     engine::SceneFileFailed().Add([shared](const std::string& e) { shared->errors.push_back("scene file: " + e); });
@@ -160,11 +161,11 @@ bool Monkey::Boot() {
 }
 
 void Monkey::Frame() {
-    // The picture book's pages decode off the main thread in the game; here they are loaded before the
-    // frame that would wait for them, so a seed runs the same frames every time.
-    if (!engine::art::AtlasLoaded("ehon")) {
+    // The picture book's pages decode off the main thread in the game (without pixels they are in at
+    // once); here they stay loaded, so no frame waits for a decode and a seed runs the same frames.
+    if (!_pages.empty() && !engine::art::SpritesReady(_pages)) {
         std::string error;
-        engine::art::LoadAtlas("ehon", error);
+        engine::art::LoadSprites(_pages, error);
     }
     const int atlases = engine::art::GetBakedArtStats().loaded;
     const int scenes = engine::SceneManager::sceneCount();

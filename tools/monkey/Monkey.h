@@ -97,6 +97,7 @@ private:
     std::unique_ptr<engine::HeadlessDriver> _driver;
     std::unique_ptr<engine::RenderDevice> _device;
     long _step = 0;
+    std::vector<std::string> _pages;  // the picture book's, kept loaded
     std::deque<std::string> _recent;
     std::vector<float> _frameMs;
     struct Worst {
