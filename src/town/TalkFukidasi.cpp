@@ -1,7 +1,6 @@
 #include "town/TalkFukidasi.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -58,6 +57,8 @@ std::string TalkFukidasi::BreakAtPauses(const std::string& text, float width,
         units.push_back({at, engine::text::DecodeUtf8(text, i)});
     }
     const std::size_t n = units.size();
+    std::vector<std::size_t> letters(n + 1, 0);  // letters before each unit: the share counts letters, not tags
+    for (std::size_t u = 0; u < n; ++u) letters[u + 1] = letters[u] + (units[u].cp != 0);
     auto offset = [&](std::size_t u) { return u < n ? units[u].at : text.size(); };
     auto piece = [&](std::size_t from, std::size_t to) {
         return std::string_view(text).substr(offset(from), offset(to) - offset(from));
@@ -79,8 +80,9 @@ std::string TalkFukidasi::BreakAtPauses(const std::string& text, float width,
             std::size_t fits = 1;  // units of the longest start that fits
             while (start + fits < n && measure(piece(start, start + fits + 1)) <= width) ++fits;
             std::size_t cut = 0;
-            const auto least = start + static_cast<std::size_t>(std::ceil(static_cast<double>(fits) * share));
-            for (std::size_t next = start + fits; cutting && next > least && next > start; --next)
+            const double least = static_cast<double>(letters[start + fits] - letters[start]) * share;
+            for (std::size_t next = start + fits;
+                 cutting && next > start && static_cast<double>(letters[next] - letters[start]) > least; --next)
                 if (units[next - 1].cp && IsPause(units[next - 1].cp) && !IsPause(firstLetter(next)) &&
                     !engine::text::IsNoLineStart(firstLetter(next))) {
                     cut = next;

@@ -204,6 +204,7 @@ TEST_F(BalloonTypingTest, AJapaneseLineWrapsAfterAPauseRatherThanInsideAWord) {
         {"そうなの？」と　コリベは　いった。それから　ふたりは", "そうなの？」と　コリベは　\nいった。それから　ふたりは"},
         // Tags take no room and are never cut.
         {"<color=#f00>あかい、</color>" + Repeat("かきくけこ", 3), "<color=#f00>あかい、</color>" + Repeat("かきくけこ", 3)},
+        {"ふむふむ…<font=Azedo SDF><size=120%>480$</size></font>でどう？", "ふむふむ…\n<font=Azedo SDF><size=120%>480$</size></font>でどう？", 10},
         {"あいうえおかきくけこさし<b>、</b>すせそ" + Repeat("たちつてと", 2),
          "あいうえおかきくけこさし<b>、\n</b>すせそ" + Repeat("たちつてと", 2)},
         {"いちぎょうめ、\nにぎょうめ", "いちぎょうめ、\nにぎょうめ"},  // broken as written
