@@ -507,8 +507,9 @@ void UnloadAtlas(std::string_view atlas) {
 }
 
 void UnloadSprites(const std::vector<std::string>& sprites) {
-    for (auto& [atlas, pages] : PagesOf(sprites)) {
+    for (auto& [atlas, given] : PagesOf(sprites)) {
         AtlasState& a = *Find(atlas);
+        const auto& pages = given;  // Clang 14 cannot capture a structured binding
         // Pages still on their way that nobody gave up go on decoding.
         std::vector<int> undone = StopStreams(a);
         std::erase_if(undone, [&](int p) { return std::find(pages.begin(), pages.end(), p) != pages.end(); });
