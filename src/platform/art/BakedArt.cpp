@@ -512,7 +512,8 @@ void UnloadSprites(const std::vector<std::string>& sprites) {
         const auto& pages = given;  // Clang 14 cannot capture a structured binding
         // Pages still on their way that nobody gave up go on decoding.
         std::vector<int> undone = StopStreams(a);
-        std::erase_if(undone, [&](int p) { return std::find(pages.begin(), pages.end(), p) != pages.end(); });
+        const std::vector<int>& gone = pages;
+        std::erase_if(undone, [&gone](int p) { return std::find(gone.begin(), gone.end(), p) != gone.end(); });
         for (int p : pages) UnregisterPage(a, p);
         if (!undone.empty()) StartStream(a, undone);
     }
