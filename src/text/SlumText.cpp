@@ -158,7 +158,9 @@ std::string SlumText::TagName(std::string_view item) {
 }
 
 std::optional<std::string> SlumText::FlavorText(std::string_view item) {
-    return RecordSheets::Data(ItemData::Sheet, item, "購入/フレーバー (18文字x2行)");
+    auto text = RecordSheets::Data(ItemData::Sheet, item, "購入/フレーバー (18文字x2行)");
+    if (!text) return std::nullopt;
+    return RecordSheets::Localized(*text);
 }
 
 // --- prices

@@ -89,6 +89,9 @@ TEST_F(ScavengeTest, TenCountedTapsPullOutOneItemIntoTheBagAndSpendOneStock) {
     ItemDialog* result = mode->_resultView;
     ASSERT_TRUE(result->gameObject().activeSelf());
     EXPECT_EQ(TownViewUtil::LabelText(&result->gameObject(), "ItemLabel"), SlumText::FullName(*expected));
+    const std::string flavour = TownViewUtil::LabelText(&result->gameObject(), "Flavor");
+    EXPECT_FALSE(flavour.empty());
+    EXPECT_EQ(flavour.find("[refs]"), std::string::npos) << "the flavour text, not its reference: " << flavour;
     EXPECT_EQ(result->_newLabel->activeSelf(), wasNew) << "a first find is marked new";
     EXPECT_EQ(TownViewUtil::LabelText(&result->gameObject(), "Price2"), SlumText::PriceText(0, 100, false))
         << "the mountain buys nothing";
