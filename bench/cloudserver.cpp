@@ -54,14 +54,20 @@ struct Server {
     std::string host;
     int port = 0;
 };
-Server& Running(ServerProcess::Db db) {
-    static std::map<ServerProcess::Db, Server> servers;
-    auto& s = servers[db];
+// A database and the settings the server runs with.
+struct Setup {
+    ServerProcess::Db db;
+    const char* config = "";
+};
+Server& Running(const Setup& setup) {
+    static std::map<std::pair<ServerProcess::Db, std::string>, Server> servers;
+    auto& s = servers[{setup.db, setup.config}];
     if (!s.process) {
-        s.process = std::make_unique<ServerProcess>(ServerProcess::Options{
-            .db = db,
-            .extraConfig =
-                "\"threads\": 96, \"failures_per_token\": 1000000, \"failures_per_address\": 1000000"});
+        std::string config =
+            "\"threads\": 96, \"failures_per_token\": 1000000, \"failures_per_address\": 1000000";
+        if (*setup.config) config += std::string(", ") + setup.config;
+        s.process =
+            std::make_unique<ServerProcess>(ServerProcess::Options{.db = setup.db, .extraConfig = config});
         if (s.process->Start()) {
             auto url = s.process->Url();  // http://127.0.0.1:PORT
             s.host = "127.0.0.1";
@@ -96,9 +102,9 @@ Signed SignIn(httplib::Client& c) {
 
 // Runs `perClient` requests on each of the clients at once; `request` answers whether it succeeded.
 template <typename Prepare, typename Request>
-void Load(benchmark::State& state, ServerProcess::Db db, int perClient, Prepare prepare, Request request) {
-    auto& server = Running(db);
-    if (db == ServerProcess::Db::Postgres && ServerProcess::PostgresCluster().empty())
+void Load(benchmark::State& state, const Setup& setup, int perClient, Prepare prepare, Request request) {
+    auto& server = Running(setup);
+    if (setup.db == ServerProcess::Db::Postgres && ServerProcess::PostgresCluster().empty())
         return state.SkipWithError("no PostgreSQL cluster (SLUMRIDE_TEST_PG)");
     if (!server.port) return state.SkipWithError(server.process->Error().c_str());
     std::vector<double> latencies;
@@ -150,7 +156,7 @@ void Load(benchmark::State& state, ServerProcess::Db db, int perClient, Prepare 
     state.counters["server_cpu_us"] = done ? serverCpu * 1e6 / static_cast<double>(done) : 0;
 }
 
-void BM_MergeWrites(benchmark::State& state, ServerProcess::Db db) {
+void BM_MergeWrites(benchmark::State& state, Setup db) {
     static const std::string body = SaveBody();
     Load(
         state, db, 100, [](httplib::Client& c) { return SignIn(c); },
@@ -163,7 +169,7 @@ void BM_MergeWrites(benchmark::State& state, ServerProcess::Db db) {
 }
 
 // Each client reads another player's save through its transfer code, as a second device does.
-void BM_CodeReads(benchmark::State& state, ServerProcess::Db db) {
+void BM_CodeReads(benchmark::State& state, Setup db) {
     static const std::string body = SaveBody();
     struct Reader {
         Signed who;
@@ -187,19 +193,25 @@ void BM_CodeReads(benchmark::State& state, ServerProcess::Db db) {
         });
 }
 
-BENCHMARK_CAPTURE(BM_MergeWrites, sqlite, ServerProcess::Db::Sqlite)
+BENCHMARK_CAPTURE(BM_MergeWrites, sqlite, Setup{ServerProcess::Db::Sqlite})
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_CodeReads, sqlite, ServerProcess::Db::Sqlite)
+// No disk flush per commit: what the disk's flush time costs the writes (see server/README.md).
+BENCHMARK_CAPTURE(BM_MergeWrites, sqlite_sync_normal,
+                  Setup{ServerProcess::Db::Sqlite, R"("sqlite_sync": "normal")"})
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_MergeWrites, postgresql, ServerProcess::Db::Postgres)
+BENCHMARK_CAPTURE(BM_CodeReads, sqlite, Setup{ServerProcess::Db::Sqlite})
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_CodeReads, postgresql, ServerProcess::Db::Postgres)
+BENCHMARK_CAPTURE(BM_MergeWrites, postgresql, Setup{ServerProcess::Db::Postgres})
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CodeReads, postgresql, Setup{ServerProcess::Db::Postgres})
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

@@ -108,7 +108,9 @@ class Backend {
     virtual std::vector<EventCount> CountEvents(const std::string& name) = 0;
 };
 
-std::unique_ptr<Backend> OpenSqliteBackend(const std::string& file);
+// Full: an acknowledged write is on the disk. Normal: it survives the server being killed, not a power cut.
+enum class SqliteSync { Full, Normal };
+std::unique_ptr<Backend> OpenSqliteBackend(const std::string& file, SqliteSync sync = SqliteSync::Full);
 std::unique_ptr<Backend> OpenPostgresBackend(const std::string& conninfo, int connections);
 
 }  // namespace server

@@ -1,6 +1,8 @@
 // SQLite: one file in WAL mode, pooled connections each keeping its prepared statements, writes committed in
-// groups by one writer at a time (so writers queue instead of spinning on busy). synchronous=FULL: a write
-// is on the disk before it is acknowledged, so neither kill -9 nor a power cut loses it.
+// groups by one writer at a time (so writers queue instead of spinning on busy). synchronous=FULL (the
+// default): a write is on the disk before it is acknowledged, so neither kill -9 nor a power cut loses it.
+// NORMAL: a write is in the operating system's hands when acknowledged, so a killed server loses nothing,
+// but a power cut may lose the last writes; each commit then waits for no disk flush.
 #include <sqlite3.h>
 #include <nlohmann/json.hpp>
 
@@ -123,7 +125,7 @@ std::vector<std::string> CellsFrom(const std::string& text) {
 
 class SqliteBackend final : public Backend {
   public:
-    explicit SqliteBackend(std::string file) : _file(std::move(file)) {
+    SqliteBackend(std::string file, SqliteSync sync) : _file(std::move(file)), _sync(sync) {
         auto c = Open();
         Exec(c->db, kSchema);
         MoveWholeDocuments(*c);
@@ -383,7 +385,9 @@ class SqliteBackend final : public Backend {
             throw BackendError("cannot open " + _file + ": " +
                                (c->db ? sqlite3_errmsg(c->db) : "out of memory"));
         sqlite3_busy_timeout(c->db, 5000);
-        Exec(c->db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
+        Exec(c->db, _sync == SqliteSync::Full
+                        ? "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;"
+                        : "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
         return c;
     }
     std::unique_ptr<Conn> Acquire() {
@@ -475,6 +479,7 @@ class SqliteBackend final : public Backend {
     }
 
     std::string _file;
+    SqliteSync _sync;
     std::mutex _poolMutex, _queueMutex;
     std::condition_variable _committed;
     bool _committing = false;
@@ -484,8 +489,8 @@ class SqliteBackend final : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> OpenSqliteBackend(const std::string& file) {
-    return std::make_unique<SqliteBackend>(file);
+std::unique_ptr<Backend> OpenSqliteBackend(const std::string& file, SqliteSync sync) {
+    return std::make_unique<SqliteBackend>(file, sync);
 }
 
 }  // namespace server

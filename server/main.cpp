@@ -25,7 +25,7 @@ int Usage() {
 }
 
 // The configuration file is JSON; the operator credential may also come from SLUMRIDE_OPERATOR_TOKEN.
-bool ReadConfig(const std::string& file, server::ServiceConfig& cfg, int& threads) {
+bool ReadConfig(const std::string& file, server::ServiceConfig& cfg, int& threads, server::SqliteSync& sync) {
     if (!file.empty()) {
         std::ifstream in(file);
         auto j = nlohmann::json::parse(in, nullptr, false);
@@ -42,6 +42,13 @@ bool ReadConfig(const std::string& file, server::ServiceConfig& cfg, int& thread
             cfg.failuresPerToken = j.value("failures_per_token", cfg.failuresPerToken);
             cfg.failuresPerAddress = j.value("failures_per_address", cfg.failuresPerAddress);
             threads = j.value("threads", threads);
+            const std::string mode = j.value("sqlite_sync", std::string("full"));
+            if (mode != "full" && mode != "normal") {
+                std::fprintf(stderr, "slumride-server: %s: sqlite_sync is \"full\" or \"normal\"\n",
+                             file.c_str());
+                return false;
+            }
+            sync = mode == "full" ? server::SqliteSync::Full : server::SqliteSync::Normal;
         } catch (const std::exception& e) {
             std::fprintf(stderr, "slumride-server: %s: %s\n", file.c_str(), e.what());
             return false;
@@ -79,12 +86,13 @@ int main(int argc, char** argv) {
             return Usage();
     }
     server::ServiceConfig cfg;
-    if (db.empty() || !ReadConfig(config, cfg, threads)) return Usage();
+    server::SqliteSync sync = server::SqliteSync::Full;
+    if (db.empty() || !ReadConfig(config, cfg, threads, sync)) return Usage();
 
     std::unique_ptr<server::Backend> backend;
     try {
         if (db.starts_with("sqlite:"))
-            backend = server::OpenSqliteBackend(db.substr(7));
+            backend = server::OpenSqliteBackend(db.substr(7), sync);
         else if (db.starts_with("postgresql://") || db.starts_with("postgres://"))
             backend = server::OpenPostgresBackend(db, std::max(4, threads / 2));
         else

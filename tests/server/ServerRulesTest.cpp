@@ -165,40 +165,48 @@ TEST_P(ServerRules, BadRequestsAreRefusedWithAReasonAndWriteNothing) {
 }
 
 TEST_P(ServerRules, KilledDuringWritesItRestartsWithEveryAcknowledgedWrite) {
-    Signed a = client->SignIn();
-    // Writes keep 24 in flight; the kill lands among them once 100 have been acknowledged.
-    std::vector<std::shared_ptr<engine::HttpOperation>> ops;
-    auto send = [&] {
-        const std::string i = std::to_string(ops.size());
-        ops.push_back(engine::HttpSend(
-            {.method = "PATCH",
-             .url = server->Url("/v1/docs/Release/" + a.uid),
-             .headers = {{"Authorization", "Bearer " + a.token}, {"Content-Type", "application/json"}},
-             .body = R"({"fields":{"SaveData":["m",{"k)" + i + R"(":["i",)" + i + "]}]}}",
-             .timeoutSeconds = 10}));
-    };
-    auto count = [&](bool done) {
-        int n = 0;
-        for (auto& op : ops) n += done ? op->IsDone() : op->IsDone() && op->Response().Ok();
-        return n;
-    };
-    for (int i = 0; i < 24; ++i) send();
-    while (count(false) < 100) {
-        ASSERT_TRUE(engine::WaitForHttp(20)) << "no write finished";
-        engine::PollHttp();
-        while (ops.size() - static_cast<std::size_t>(count(true)) < 24) send();
-    }
-    server->Kill9();
-    for (auto& op : ops) ASSERT_TRUE(engine::HttpWait(*op, 20));
-    std::vector<std::size_t> acked;
-    for (std::size_t i = 0; i < ops.size(); ++i)
-        if (ops[i]->Response().Ok()) acked.push_back(i);
-    EXPECT_LT(acked.size(), ops.size()) << "the kill came after every write; nothing was in flight";
+    // SQLite also without waiting for a disk flush per commit: a killed process still loses nothing.
+    for (const std::string config : {"", R"("sqlite_sync": "normal")"}) {
+        if (!config.empty()) {
+            if (GetParam() != Db::Sqlite) break;
+            StartWith(config);
+        }
+        SCOPED_TRACE(config);
+        Signed a = client->SignIn();
+        // Writes keep 24 in flight; the kill lands among them once 100 have been acknowledged.
+        std::vector<std::shared_ptr<engine::HttpOperation>> ops;
+        auto send = [&] {
+            const std::string i = std::to_string(ops.size());
+            ops.push_back(engine::HttpSend(
+                {.method = "PATCH",
+                 .url = server->Url("/v1/docs/Release/" + a.uid),
+                 .headers = {{"Authorization", "Bearer " + a.token}, {"Content-Type", "application/json"}},
+                 .body = R"({"fields":{"SaveData":["m",{"k)" + i + R"(":["i",)" + i + "]}]}}",
+                 .timeoutSeconds = 10}));
+        };
+        auto count = [&](bool done) {
+            int n = 0;
+            for (auto& op : ops) n += done ? op->IsDone() : op->IsDone() && op->Response().Ok();
+            return n;
+        };
+        for (int i = 0; i < 24; ++i) send();
+        while (count(false) < 100) {
+            ASSERT_TRUE(engine::WaitForHttp(20)) << "no write finished";
+            engine::PollHttp();
+            while (ops.size() - static_cast<std::size_t>(count(true)) < 24) send();
+        }
+        server->Kill9();
+        for (auto& op : ops) ASSERT_TRUE(engine::HttpWait(*op, 20));
+        std::vector<std::size_t> acked;
+        for (std::size_t i = 0; i < ops.size(); ++i)
+            if (ops[i]->Response().Ok()) acked.push_back(i);
+        EXPECT_LT(acked.size(), ops.size()) << "the kill came after every write; nothing was in flight";
 
-    ASSERT_TRUE(server->Start()) << server->Error();
-    json save = client->Doc(a, "Release", a.uid)["SaveData"][1];
-    for (auto i : acked)
-        EXPECT_EQ(save["k" + std::to_string(i)], json::parse("[\"i\"," + std::to_string(i) + "]")) << i;
+        ASSERT_TRUE(server->Start()) << server->Error();
+        json save = client->Doc(a, "Release", a.uid)["SaveData"][1];
+        for (auto i : acked)
+            EXPECT_EQ(save["k" + std::to_string(i)], json::parse("[\"i\"," + std::to_string(i) + "]")) << i;
+    }
 }
 
 TEST_P(ServerRules, DocumentsOfTheFormerOneRowLayoutAreCarriedOver) {
