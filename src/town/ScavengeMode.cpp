@@ -253,9 +253,12 @@ void ScavengeMode::Clear() {
         if (engine::GameObject* item = _clearPose->gameObject().Find("少年/Item"))
             if (auto* image = item->GetComponent<ItemImage>()) image->Set(_discoveredItem.value_or(""));
         _clearPose->Show(0.5f);
-        EndLater(&_clearPose->gameObject(), "OnKolibeTalk", 0.8);
+        // Without a pose animation to call it, Kolibe's word on the find comes a moment after the pose.
+        if (!_clearPose->GetComponent<engine::Animator>())
+            engine::Tweens::DelayedCall(0.8, [this] { OnKolibeTalk(); }).SetId(TweenName() + "OnKolibeTalk").SetLink(this);
     }
     if (_kolibe) _kolibe->Hide(0);
+    if (_fukidasi) _fukidasi->SetActive(false);  // her last word on the search goes with her
     if (BrinwickSettings::BGM()) SlumUtil::PlaySound("スカベンジ_ジングル");
     SlumUtil::PlaySound("スカベンジ終了");
     MapState::SetLast(店舗::ゴミ山);

@@ -83,6 +83,12 @@ TEST_F(ScavengeTest, TenCountedTapsPullOutOneItemIntoTheBagAndSpendOneStock) {
     EXPECT_EQ(MapState::Last(), 店舗::ゴミ山);
     driver.Advance(1.0);
     EXPECT_TRUE(mode->_clearPose->gameObject().activeSelf());
+    // Kolibe comes back beside the find and says her word on it.
+    EXPECT_TRUE(mode->_kolibe->gameObject().activeSelf());
+    EXPECT_TRUE(mode->_fukidasi->activeSelf());
+    std::string word = RecordSheets::Localized(SlumText::OneTalk("コリベ", "スカベンジ/終了").value_or("?"));
+    for (std::size_t at; (at = word.find("<br>")) != std::string::npos;) word.replace(at, 4, "\n");
+    EXPECT_EQ(TownViewUtil::LabelText(mode->_fukidasi, "Text"), word);
 
     ASSERT_TRUE(driver.Tap(mode->gameObject().Find("ClearPose/アイテム獲得")->Path()));
     driver.Advance(0.6);
