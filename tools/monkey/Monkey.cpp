@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <numbers>
@@ -66,7 +67,14 @@ public:
         if (error) *error = "not an address to open";
         return false;
     }
-    std::filesystem::path PicturesFolder() override { return _s->pictures; }
+    // A folder of its own, made when something is first shared.
+    std::filesystem::path PicturesFolder() override {
+        if (_s->pictures.empty()) {
+            std::string dir = (std::filesystem::temp_directory_path() / "slumride-monkey-XXXXXX").string();
+            if (mkdtemp(dir.data())) _s->pictures = dir;
+        }
+        return _s->pictures;
+    }
     bool Confirm(const engine::ConfirmDialog&) override {
         ++_s->exitDialogs;
         return false;
@@ -117,12 +125,6 @@ bool Monkey::Boot() {
         if (m.starts_with("TalkSet: ") && m.ends_with(" is not defined.")) shared->unknownActions.push_back(line);
         ++shared->warnings[std::string(m)];
     });
-    char dir[] = "/tmp/slumride-monkey-XXXXXX";
-    if (!mkdtemp(dir)) {
-        std::fprintf(stderr, "monkey: no temporary folder\n");
-        return false;
-    }
-    _shared->pictures = dir;
     engine::SetDevice(std::make_unique<QuietDevice>(_shared));
     CloudHelper::SetServer(std::nullopt);  // no server: every cloud operation fails at once
 
