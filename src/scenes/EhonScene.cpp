@@ -120,6 +120,7 @@ engine::Task EhonScene::Prepare() {
         // Over the running town: this scene draws on top.
         engine::SceneManager::SetActiveScene(gameObject().scene());
         if (_sceneCamera) _sceneCamera->depth = 1;
+        HoldPages(true);
     } else {
         // The story may have moved on since the scene was loaded ahead.
         SetEhonContents();
@@ -149,13 +150,18 @@ void EhonScene::SetEhonContents() {
     }
     if (auto rows = Brinwick::Gss::GetSheet(*sheet))
         for (auto& row : *rows) _textList.push_back(std::move(row));
-    HoldPages();
+    // Loaded ahead, before its page turn, a book holds only its first picture: the rest come while
+    // the first page is read.
+    HoldPages(_isMemory || SceneChanger::HasStarted());
     Next(0);
 }
 
-void EhonScene::HoldPages() {
+void EhonScene::HoldPages(bool wholeBook) {
     std::vector<std::string> ids;
-    for (const auto& row : _textList) ids.push_back(Cell(row, 2));
+    for (const auto& row : _textList) {
+        ids.push_back(Cell(row, 2));
+        if (!wholeBook && !ids.back().empty()) break;
+    }
     std::vector<std::string> pages = EhonPages::PagesOf(ids);
     EhonPages::Acquire(pages);
     EhonPages::Release(_heldPages);

@@ -77,8 +77,9 @@ class EhonScene : public engine::ComponentT<EhonScene, UIView> {
     void ClearText();
     std::string CurrentPicture() const;
 
-    // Holds the pages of the sheet now in _textList (the last hold of a page lets it go).
-    void HoldPages();
+    // Holds the pages of the sheet now in _textList, or only its first picture (the last hold of a
+    // page lets it go).
+    void HoldPages(bool wholeBook);
 
     std::deque<std::vector<std::string>> _textList;
     std::vector<std::string> _heldPages;

@@ -122,15 +122,15 @@ TEST_F(ScenesTest, ABookHoldsTheBakedPagesItShowsOnlyWhileItIsOpen) {
     };
     driver.LoadScene("タイトル");
     ASSERT_TRUE(driver.StepUntil([] { return engine::HeadlessDriver::Find("タイトル/StartScreen/TapPrompt")->activeSelf(); }, 5));
-    EXPECT_EQ(sorted(held()), sorted(opening))
-        << "the title holds only the pages of the book loaded ahead: the opening book's pictures and its difference";
+    EXPECT_EQ(held(), std::vector<std::string>{"シナリオ1-1-1"})
+        << "the title holds only the first picture of the book loaded ahead for the page turn";
 
     ASSERT_TRUE(driver.Tap("タイトル/StartScreen/TapToStart"));
     ASSERT_TRUE(ReachScene("絵本"));
     auto* book = Find<EhonScene>("絵本");
     ASSERT_NE(book, nullptr);
     ASSERT_TRUE(driver.StepUntil([book] { return PageOf(*book) == "シナリオ1-1-1"; }, 5));
-    EXPECT_EQ(sorted(held()), sorted(opening));
+    EXPECT_EQ(sorted(held()), sorted(opening)) << "the opening book's pictures and its difference, no more";
 
     auto tapReady = [book] { return book->_nextButton->enabled(); };
     while (book->rowsLeft() > 0) {
