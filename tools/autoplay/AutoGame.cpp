@@ -101,7 +101,18 @@ void AutoGame::PassRealTime(double seconds) {
 }
 
 std::vector<engine::ui::TappableTarget> AutoGame::Targets(bool invisibleToo) const {
-    return engine::ui::TappableTargets({.includeInvisible = invisibleToo});
+    // Asked several times a step: the answer holds until a frame runs.
+    const std::int64_t frame = engine::Time::frameCount();
+    if (frame != _cachedFrame || _cachedTaps != _taps) {
+        _cachedAll = engine::ui::TappableTargets({.includeInvisible = true});
+        _cachedFrame = frame;
+        _cachedTaps = _taps;
+    }
+    if (invisibleToo) return _cachedAll;
+    std::vector<engine::ui::TappableTarget> seen;
+    for (auto& t : _cachedAll)
+        if (t.visible) seen.push_back(t);
+    return seen;
 }
 
 std::optional<engine::ui::TappableTarget> AutoGame::Find(std::string_view suffix, bool invisibleToo) const {

@@ -65,6 +65,9 @@ private:
     bool _artOpen = false;
     bool _sceneFailed = false;
     int _taps = 0;
+    mutable std::vector<engine::ui::TappableTarget> _cachedAll;
+    mutable std::int64_t _cachedFrame = -1;
+    mutable int _cachedTaps = -1;
     double _skipped = 0;
 };
 

@@ -2,22 +2,30 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <set>
 #include <sstream>
 
 #include "platform/Engine.h"
+#include "platform/HeadlessDriver.h"
 #include "platform/Object.h"
+#include "platform/ui/UiSystem.h"
 #include "state/Chapters.h"
 #include "state/GameState.h"
 #include "state/ItemData.h"
+#include "app/TimeExtensions.h"
 #include "state/MapState.h"
+#include "state/MoveState.h"
 #include "state/Places.h"
 #include "state/PlayerData.h"
 #include "state/RecordStore.h"
 #include "state/ScavengeState.h"
 #include "state/ShopData.h"
 #include "story/BuyRules.h"
+#include "story/DestinationRules.h"
+#include "story/SellRules.h"
+#include "support/StoryPlayer.h"
 #include "story/ScenarioData.h"
 #include "town/TalkSet.h"
 #include "town/TownScene.h"
@@ -88,7 +96,8 @@ std::string PlayReport::Json() const {
       << ",\n  \"ending\": \"" << Escape(ending) << "\",\n  \"endings\": " << JsonList(endings)
       << ",\n  \"chapters\": " << JsonList(chapters) << ",\n  \"scenarios\": " << JsonList(scenarios)
       << ",\n  \"books\": " << JsonList(books) << ",\n  \"taps\": " << taps << ",\n  \"gameSeconds\": " << gameSeconds
-      << ",\n  \"skippedRealClockSeconds\": " << skippedSeconds << ",\n  \"realSeconds\": " << realSeconds
+      << ",\n  \"skippedRealClockSeconds\": " << skippedSeconds << ",\n  \"rideClockSeconds\": " << rideSeconds
+      << ",\n  \"stockWaitSeconds\": " << waitedSeconds << ",\n  \"realSeconds\": " << realSeconds
       << ",\n  \"deru\": [";
     for (size_t i = 0; i < deru.size(); ++i)
         o << (i ? ", " : "") << "{\"gameSeconds\": " << deru[i].gameSeconds << ", \"deru\": " << deru[i].deru
@@ -113,8 +122,10 @@ std::string PlayReport::Text() const {
     o << "\n  picture books (" << books.size() << "): ";
     for (auto& b : books) o << b << " ";
     char buf[256];
-    std::snprintf(buf, sizeof buf, "\n  taps %d, game time %.0f s stepped + %.0f s of the real clock passed (%.1f h), real time %.1f s\n",
-                  taps, gameSeconds, skippedSeconds, (gameSeconds + skippedSeconds) / 3600, realSeconds);
+    std::snprintf(buf, sizeof buf,
+                  "\n  taps %d; game time %.0f s of frames, %.0f s of rides on the clock, %.0f s waiting for stock (%.1f h "
+                  "in all); real time %.1f s\n",
+                  taps, gameSeconds, rideSeconds, waitedSeconds, (gameSeconds + skippedSeconds) / 3600, realSeconds);
     o << buf;
     if (!deru.empty()) o << "  Deru at the end: " << deru.back().deru << "\n";
     for (auto& n : notes) o << "  note: " << n << "\n";
@@ -134,6 +145,7 @@ AutoPlayer::AutoPlayer(AutoGame& game, Goal goal, int stuckTaps, std::string scr
 
 PlayReport AutoPlayer::Play() {
     const auto started = std::chrono::steady_clock::now();
+    _started = started;
     while (!_done) {
         Observe();
         if (Reached()) {
@@ -166,6 +178,7 @@ PlayReport AutoPlayer::Play() {
     _report.gameSeconds = _game.GameSeconds();
     _report.skippedSeconds = _game.SkippedSeconds();
     _report.deru.push_back({_game.GameSeconds() + _game.SkippedSeconds(), PlayerData::Deru(), _game.taps()});
+    if (_rounds) Note(std::to_string(_rounds) + " rounds of trading earned what the story asked for");
     _report.realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return _report;
 }
@@ -174,10 +187,13 @@ bool AutoPlayer::Reached() {
     using K = Goal::Kind;
     switch (_goal.kind) {
         case K::EndingA: return Contains(_report.endings, "エンドA");
-        case K::EndingB: return Contains(_report.endings, "エンドB");
-        case K::EndingC: return Contains(_report.endings, "エンドC");
-        case K::AfterStory: return Contains(_report.endings, "エンドBtS");
-        case K::Collection: return false;
+        // From a fresh save each later ending comes after the earlier ones; all are asked for.
+        case K::EndingB: return Contains(_report.endings, "エンドA") && Contains(_report.endings, "エンドB");
+        case K::EndingC:
+            return Contains(_report.endings, "エンドA") && Contains(_report.endings, "エンドB") &&
+                   Contains(_report.endings, "エンドC");
+        case K::AfterStory: return Contains(_report.endings, "エンドC") && Contains(_report.endings, "エンドBtS");
+        case K::Collection: return ItemData::Collection::Rate() >= 1;
         case K::Taps: return _game.taps() >= _goal.taps;
     }
     return false;
@@ -193,6 +209,12 @@ void AutoPlayer::Observe() {
     }
     if (_verbose && scene != _lastScene) std::fprintf(stderr, "[%d taps] scene %s\n", _game.taps(), scene.c_str());
     _lastScene = scene;
+    // Scenarios read: the main routes' ids leave the list of next ids, the condition ones are flagged.
+    const auto nextIds = ScenarioData::NextIDs();
+    for (const auto& id : _nextIds)
+        if (!Contains(nextIds, id) && ScenarioData::HasReadScenario(id) && !Contains(_report.scenarios, id))
+            _report.scenarios.push_back(id);
+    _nextIds = nextIds;
     for (const auto& id : RecordStore::FlagMembers(ScenarioData::HasRead::Key))
         if (!Contains(_report.scenarios, id)) _report.scenarios.push_back(id);
     for (const auto& e : RecordStore::FlagMembers(ScenarioData::HasReadEnding::Key))
@@ -211,8 +233,7 @@ void AutoPlayer::Observe() {
 
     std::ostringstream key;
     key << scene << '|' << _report.scenarios.size() << '|' << _report.endings.size() << '|' << chapter << '|'
-        << ItemData::Has::ListString() << '|' << deru / 500 << '|' << _move << '|' << _plan.scenario << '|'
-        << MapState::IsShop() << MapState::IsMoving() << Here();
+        << ItemData::Has::ListString() << '|' << deru / 500 << '|' << _move << '|' << _plan.scenario;
     if (key.str() != _progressKey) {
         _progressKey = key.str();
         _progressTaps = _game.taps();
@@ -280,6 +301,23 @@ bool AutoPlayer::InTitle() {
         _game.Advance(1);
         return true;
     }
+    // The review request and the share of the collection come up once the story is over.
+    if (TapName("CloseButton")) {
+        _game.Advance(0.5);
+        return true;
+    }
+    // The after-story opens from the title's button once the collection is complete.
+    if (_goal.kind == Goal::Kind::AfterStory && ItemData::Collection::Rate() >= 1) {
+        if (TapName("RestartButton") || TapName("EpilogueButton")) {
+            _game.Advance(1);
+            return true;
+        }
+    }
+    if (GameState::HasEnded() && _goal.kind == Goal::Kind::AfterStory) {
+        Stop("the after-story stays locked until the collection is complete (" +
+             std::to_string(int(ItemData::Collection::Rate() * 100)) + " %)");
+        return true;
+    }
     return false;
 }
 
@@ -293,7 +331,8 @@ bool AutoPlayer::InBook() {
 
 bool AutoPlayer::Dismiss() {
     for (auto& t : _game.Targets())
-        if (Contains(kCloseNames, t.object->name())) {
+        // The bottom menus (the map, the bag) have close buttons too; they are the errand's, not a dialog's.
+        if (Contains(kCloseNames, t.object->name()) && t.path.find("/BottomMenu/") == std::string::npos) {
             _game.Advance(0.5);  // a dialog's contents come in first, as a reader sees them
             _game.Tap(t);
             _game.Step(2);
@@ -309,6 +348,17 @@ bool AutoPlayer::InTown() {
         _game.Step(2);
         return true;
     }
+    // Dialogs that offer what the errand wants: the skip drone's ride, another dig at the mountain.
+    const bool digging = _move < _plan.moves.size() && _plan.moves[_move].kind == PlanMove::Kind::Dig;
+    if (MapState::IsMoving() && TapName("スキップボタン")) {
+        _game.Advance(1);
+        return true;
+    }
+    if (digging && TapName("動画スカベンジボタン")) {
+        _game.Advance(1);
+        return true;
+    }
+    if (Scavenging()) return true;
     if (Dismiss()) return true;
     if (town->talk() && town->talk()->playing()) {
         _game.Step(3);
@@ -318,21 +368,34 @@ bool AutoPlayer::InTown() {
 }
 
 bool AutoPlayer::TownMove() {
-    bool needPlan = !_planned || _move >= _plan.moves.size() ||
+    // The story moved on (a scene was read elsewhere, a chapter began): the errand is chosen again.
+    std::string storyKey = std::string(ToName(ScenarioData::chapter())) + "|" + std::to_string(_report.scenarios.size());
+    for (const auto& id : ScenarioData::NextIDs()) storyKey += "|" + id;
+    bool needPlan = !_planned || _move >= _plan.moves.size() || storyKey != _planStoryKey ||
                     (!_plan.scenario.empty() && ScenarioData::HasReadScenario(_plan.scenario));
+    // A move that many taps have not done (a refusal the rules' walk did not expect): choose again.
+    if (_planned && _move < _plan.moves.size() && _game.taps() - _moveStartTaps > 60 &&
+        _plan.moves[_move].kind != PlanMove::Kind::Earn && _plan.moves[_move].kind != PlanMove::Kind::Trade) {
+        Note("a move took over 60 taps and was given up: '" + _plan.moves[_move].text + "' for " + _plan.scenario);
+        needPlan = true;
+    }
     // With no errand open, the rules are asked again only once something has changed or time has passed.
     if (needPlan && _planned && _plan.scenario.empty() && _progressKey == _emptyPlanKey && ++_emptyPlanWaits < 30)
         needPlan = false;
     if (needPlan) {
         _plan = PlanNextErrand();
+        _planStoryKey = storyKey;
+        _moveStartTaps = _game.taps();
         _move = 0;
         _planned = true;
         _tries.clear();
         if (!_plan.error.empty()) Note("planning: " + _plan.error);
         if (_verbose) {
-            std::fprintf(stderr, "[%d taps, %.0f s] plan %s:", _game.taps(), _game.GameSeconds(), _plan.scenario.c_str());
+            std::fprintf(stderr, "[%d taps, %.0f s, real %.1f s] plan %s:", _game.taps(), _game.GameSeconds(),
+                         std::chrono::duration<double>(std::chrono::steady_clock::now() - _started).count(), _plan.scenario.c_str());
             for (auto& pm : _plan.moves) std::fprintf(stderr, " [%s]", pm.text.c_str());
             std::fprintf(stderr, "\n");
+            for (auto& f : _plan.failed) std::fprintf(stderr, "    not done: %s\n", f.c_str());
         }
         if (_plan.scenario.empty()) {
             _emptyPlanKey = _progressKey;
@@ -361,6 +424,7 @@ bool AutoPlayer::TownMove() {
     using K = PlanMove::Kind;
     auto next = [&] {
         ++_move;
+        _moveStartTaps = _game.taps();
         return true;
     };
     switch (m.kind) {
@@ -370,7 +434,7 @@ bool AutoPlayer::TownMove() {
             return Ride(m.place);
         case K::RideOn:
             if (MapState::IsShop()) return next();
-            _game.PassRealTime(20);
+            WaitOnTheRoad();
             return true;
         case K::Leave:
             if (!MapState::IsShop()) return next();
@@ -378,40 +442,147 @@ bool AutoPlayer::TownMove() {
         case K::Buy:
             if (ItemData::Has::Get(m.item)) return next();
             if (TapName(m.item)) return true;
-            if (TapName("買うボタン")) return true;
+            if (Reveal("/BuyMenu/", m.item)) return true;
+            if (_game.Find("購入とじるボタン", false)) {
+                // The row is dimmed (sold out, too dear): a player closes the menu and does without.
+                Note("a row the player meant to buy was not tappable: " + m.item);
+                _avoid[m.item] = _game.taps() + 400;
+                TapName("購入とじるボタン");
+                return next();
+            }
+            if (TapName("買うボタン")) {
+                _game.Advance(0.5);
+                return true;
+            }
+            if (AtShop(Here()) && _game.Find("出るボタン", false)) {
+                Note("the shop's buy button was not there: " + Here());
+                _avoid[Here()] = _game.taps() + 400;
+                return next();
+            }
             return TapName("売却とじるボタン");
         case K::Sell:
             if (!ItemData::Has::Get(m.item)) return next();
             if (TapName("アイテム売るボタン")) return true;
-            if (TapName(m.item)) return true;
-            if (TapName("売るボタン")) return true;
-            return TapName("購入とじるボタン");
-        case K::Dig: {
-            const std::string key = "dig" + std::to_string(_move);
-            const std::string before = ItemData::Has::ListString() + "|" + std::to_string(_report.scenarios.size());
-            if (!_tries.count(key)) _tries[key] = 0;
-            if (_tries[key] > 0 && _progressKey.find(before) == std::string::npos) return next();
-            if (ScavengeState::Stock() <= 0) {
-                Note("the rubbish mountain had nothing left: waited for its stock on the real clock");
-                _game.PassRealTime(600);
+            if (TapName(m.item)) {
+                _game.Advance(0.5);
                 return true;
             }
-            ++_tries[key];
-            if (TapName("スカベンジエリア") || TapName("ScavengeArea")) return true;
-            if (TapName("スカベンジボタン")) return true;
+            if (Reveal("/ItemBox/", m.item)) return true;
+            if (_game.Find("売却とじるボタン", false) && ++_tries["sell" + m.item] > 3) {
+                Note("an item the player meant to sell was not tappable in the bag: " + m.item);
+                TapName("売却とじるボタン");
+                return next();
+            }
+            if (TapName("売るボタン")) {
+                _game.Advance(0.5);
+                return true;
+            }
+            return TapName("購入とじるボタン");
+        case K::Dig: {
+            // The scavenging mode: the pile counts one tap a second, ten of them find something, and the
+            // find is taken with its button.
+            const std::string key = "dig@" + std::to_string(_move);
+            if (!_tries.count(key)) _tries[key] = _scavenges;
+            if (_scavenges > _tries[key]) return next();
+            if (!AtShop(std::string(ToName(店舗::ゴミ山)))) {
+                const PlanMove go = ParseMove("go " + std::string(ToName(店舗::ゴミ山)));
+                _plan.moves.insert(_plan.moves.begin() + long(_move), go);
+                return true;
+            }
+            if (!_game.Find("スカベンジボタン", false)) {
+                _game.Advance(0.5);  // the front is still coming in, or a talk is about to start
+                return true;
+            }
+            if (ScavengeState::Stock() <= 0) {
+                // Nothing left in the pile: it fills again with time, seen on the next visit.
+                Note("the rubbish mountain had nothing left: rode away and came back later");
+                _game.PassRealTime(1800);
+                _report.waitedSeconds += 1800;
+                std::vector<PlanMove> away;
+                for (店舗 p : {店舗::なんでも屋, 店舗::花屋, 店舗::カフェ})
+                    if (DestinationRules::CanGo(p)) {
+                        away.push_back(ParseMove("go " + std::string(ToName(p))));
+                        break;
+                    }
+                away.push_back(ParseMove("go " + std::string(ToName(店舗::ゴミ山))));
+                _plan.moves.insert(_plan.moves.begin() + long(_move), away.begin(), away.end());
+                return true;
+            }
+            if (TapName("スカベンジボタン")) {
+                _game.Advance(1);
+                return true;
+            }
             return TapName("購入とじるボタン") || TapName("売却とじるボタン");
         }
         case K::Earn:
             if (PlayerData::Deru() >= m.amount) return next();
+            if (TradeRound("")) return true;
             return EarnOnRoad();
         case K::Trade:
             if (ShopData::GetSales(m.place) >= m.amount) return next();
-            return TradeRound(m.place, m.amount, 0);
+            if (TradeRound(m.place)) return true;
+            // Sold out: the shelves fill again with time, seen on the next visit.
+            Note("no goods to trade at " + m.place + ": rode away and came back later");
+            _game.PassRealTime(1200);
+            _report.waitedSeconds += 1200;
+            {
+                std::vector<PlanMove> away;
+                for (店舗 p : {店舗::花屋, 店舗::なんでも屋, 店舗::カフェ, 店舗::本屋})
+                    if (std::string(ToName(p)) != m.place && DestinationRules::CanGo(p)) {
+                        away.push_back(ParseMove("go " + std::string(ToName(p))));
+                        break;
+                    }
+                away.push_back(ParseMove("go " + m.place));
+                _plan.moves.insert(_plan.moves.begin() + long(_move), away.begin(), away.end());
+            }
+            return true;
         case K::Unknown:
             Note("a move the player does not know: " + m.text);
             return next();
     }
     return false;
+}
+
+bool AutoPlayer::Reveal(const std::string& menu, const std::string& name) {
+    // A row out of the list's window: the list is dragged to bring it in, as a player scrolls.
+    std::optional<engine::ui::TappableTarget> from;
+    for (auto& t : _game.Targets())
+        if (t.path.find(menu) != std::string::npos && t.path.find("/Content/") != std::string::npos) {
+            from = t;
+            break;
+        }
+    if (!from) return false;
+    engine::GameObject* content = from->object->parent();
+    while (content && content->name() != "Content") content = content->parent();
+    engine::GameObject* row = content ? content->FindDeep(name, false) : nullptr;
+    if (!row) return false;
+    auto at = engine::ui::UiSystem::ScreenPointOf(*row);
+    if (!at) return false;
+    const std::string key = "reveal" + name;
+    if (++_tries[key] > 8) return false;
+    engine::Vec2 by = from->centre - *at;
+    const float len = std::sqrt(by.x * by.x + by.y * by.y);
+    if (len > 500) by = by * (500 / len);
+    _game.Drag(*from, by, 12);
+    _game.Advance(0.6);  // the list settles
+    return true;
+}
+
+bool AutoPlayer::Scavenging() {
+    engine::GameObject* mode = engine::HeadlessDriver::Find("スラム/UI/Mode/ScavengeMode");
+    const bool shown = mode && mode->activeInHierarchy();
+    if (_inScavenge && !shown) ++_scavenges;
+    _inScavenge = shown;
+    if (!shown) return false;
+    for (const char* name : {"とじるボタン", "アイテム獲得", "TapScreen", "ゴミ山"})
+        for (auto& t : _game.Targets(true))
+            if (t.object->name() == name && t.path.find("/ScavengeMode/") != std::string::npos) {
+                _game.Tap(t);
+                _game.Advance(std::string(name) == "ゴミ山" ? 1.05 : 0.5);  // the pile counts a tap a second
+                return true;
+            }
+    _game.Step(3);
+    return true;
 }
 
 bool AutoPlayer::Ride(const std::string& place) {
@@ -440,8 +611,19 @@ bool AutoPlayer::Ride(const std::string& place) {
             _game.Tap(t);
             return true;
         }
-    _game.PassRealTime(10);
+    WaitOnTheRoad();
     return true;
+}
+
+void AutoPlayer::WaitOnTheRoad() {
+    // The long part of a ride passes on the clock alone; its end is watched frame by frame, as a player
+    // sees the shop front come in.
+    const double rest = double(MoveState::RestTime(false)) / double(TimeExtensions::TicksPerSecond);
+    if (rest > 40 && rest < 1e7) {
+        _game.PassRealTime(std::min(rest - 30, 600.0));
+        _report.rideSeconds += std::min(rest - 30, 600.0);
+    }
+    _game.Advance(1.1);  // the town looks at the ride's clock once a second
 }
 
 bool AutoPlayer::EarnOnRoad() {
@@ -452,17 +634,92 @@ bool AutoPlayer::EarnOnRoad() {
             return true;
         }
     if (!MapState::IsMoving()) {
-        // Cans lie on the road only while riding: ride to the farthest open place.
-        if (TapName("MAP" + std::string(ToName(店舗::カフェ)))) return true;
+        // Cans lie on the road only while riding: ride to another open place.
+        for (店舗 p : {店舗::カフェ, 店舗::花屋, 店舗::本屋, 店舗::音楽屋})
+            if (std::string(ToName(p)) != Here() && DestinationRules::CanGo(p) && TapName("MAP" + std::string(ToName(p))))
+                return true;
         return TapName("MapButton");
     }
     _game.Advance(1);
     return true;
 }
 
-bool AutoPlayer::TradeRound(const std::string& place, int, int) {
-    Note("trading towards a shop's sales is not played yet (" + place + ")");
-    return false;
+bool AutoPlayer::Avoided(const std::string& what) const {
+    auto it = _avoid.find(what);
+    return it != _avoid.end() && it->second > _game.taps();
+}
+
+bool AutoPlayer::TradeRound(const std::string& only) {
+    // A round as a player plans it from the price tags: the shop whose goods sell on for the most, a
+    // bagful bought there, each sold where it pays most. The round's moves go before the errand's.
+    const auto& wanted = StoryPlayer::WantedItems();
+    int bestProfit = 0;
+    std::string bestShop;
+    std::vector<std::pair<std::string, std::string>> bestGoods;  // item, buyer
+    for (店舗 shop : {店舗::花屋, 店舗::音楽屋, 店舗::なんでも屋, 店舗::本屋, 店舗::カフェ}) {
+        const std::string name(ToName(shop));
+        if (!only.empty() && name != only) continue;
+        if (Avoided(name)) continue;
+        if (!DestinationRules::CanGo(shop) && !AtShop(name)) continue;
+        int money = PlayerData::Deru(), room = ItemData::Has::Max - ItemData::Has::Count(), profit = 0;
+        std::vector<std::tuple<int, std::string, std::string, int>> options;  // profit, item, buyer, price
+        for (const auto& item : BuyRules::Rows(shop)) {
+            if (std::find(wanted.begin(), wanted.end(), item) != wanted.end() || ItemData::Has::Get(item)) continue;
+            if (!BuyRules::RowTappable(item) || !ItemData::InItemBox(item) || Avoided(item)) continue;
+            const int price = BuyRules::Price(item);
+            if (BuyRules::Judge(item, price)) continue;
+            int sale = 0;
+            std::string buyer;
+            for (店舗 b : {店舗::花屋, 店舗::音楽屋, 店舗::なんでも屋, 店舗::本屋, 店舗::カフェ}) {
+                if (b == shop || !DestinationRules::CanGo(b) || SellRules::Judge(item, b)) continue;
+                if (SellRules::Price(item, b) > sale) sale = SellRules::Price(item, b), buyer = std::string(ToName(b));
+            }
+            // Selling below the price still counts towards a shop's sales.
+            if (!buyer.empty() && (sale > price || !only.empty())) options.emplace_back(sale - price, item, buyer, price);
+        }
+        std::sort(options.rbegin(), options.rend());
+        std::vector<std::pair<std::string, std::string>> goods;
+        for (auto& [p, item, buyer, price] : options) {
+            if (room <= 0 || price > money) continue;
+            money -= price, --room, profit += p;
+            goods.emplace_back(item, buyer);
+        }
+        if (!goods.empty() && (bestShop.empty() || profit > bestProfit)) bestProfit = profit, bestShop = name, bestGoods = goods;
+    }
+    std::vector<PlanMove> round;
+    // What the bag holds from an earlier round is sold first, where it pays most.
+    for (const auto& item : SellRules::BagItems()) {
+        if (std::find(wanted.begin(), wanted.end(), item) != wanted.end()) continue;
+        int sale = 0;
+        std::string buyer;
+        for (店舗 b : {店舗::花屋, 店舗::音楽屋, 店舗::なんでも屋, 店舗::本屋, 店舗::カフェ}) {
+            if (!DestinationRules::CanGo(b) && !AtShop(std::string(ToName(b)))) continue;
+            if (SellRules::Judge(item, b)) continue;
+            if (SellRules::Price(item, b) > sale) sale = SellRules::Price(item, b), buyer = std::string(ToName(b));
+        }
+        if (buyer.empty()) continue;
+        round.push_back(ParseMove("go " + buyer));
+        round.push_back(ParseMove("sell " + item));
+    }
+    if (!round.empty()) {
+        _plan.moves.insert(_plan.moves.begin() + long(_move), round.begin(), round.end());
+        _moveStartTaps = _game.taps();
+        return true;
+    }
+    if (bestShop.empty()) return false;
+    round.push_back(ParseMove("go " + bestShop));
+    for (auto& [item, buyer] : bestGoods) round.push_back(ParseMove("buy " + item));
+    std::sort(bestGoods.begin(), bestGoods.end(), [](auto& a, auto& b) { return a.second < b.second; });
+    std::string at;
+    for (auto& [item, buyer] : bestGoods) {
+        if (buyer != at) round.push_back(ParseMove("go " + buyer)), at = buyer;
+        round.push_back(ParseMove("sell " + item));
+    }
+    _plan.moves.insert(_plan.moves.begin() + long(_move), round.begin(), round.end());
+    _moveStartTaps = _game.taps();
+    ++_rounds;
+    if (_verbose) std::fprintf(stderr, "  trading round at %s, %zu goods, profit %d\n", bestShop.c_str(), bestGoods.size(), bestProfit);
+    return true;
 }
 
 }  // namespace autoplay

@@ -2,6 +2,7 @@
 // Plays the game towards a goal as a person would: each step looks at the screen (the scene, what can be
 // tapped, the balloons, the Deru shown) and makes one tap, drag or hold, or lets time pass. The rules
 // are consulted (Planner.h) only to choose the next errand.
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@ struct PlayReport {
     std::vector<Sample> deru;
     int taps = 0;
     double gameSeconds = 0, skippedSeconds = 0, realSeconds = 0;
+    double rideSeconds = 0, waitedSeconds = 0;  // the clock moved on alone: rides, stock coming back
     // When stuck.
     std::string stuck, screenshot, state;
     std::vector<std::string> lastBalloons;
@@ -56,8 +58,14 @@ private:
     bool TownMove();
     bool Dismiss();
     bool Ride(const std::string& place);
+    // In the scavenging mode: the pile tapped, the find taken. False when the mode is not shown.
+    bool Scavenging();
+    void WaitOnTheRoad();
+    // Drags the list of `menu` (a path part) towards the row `name`; false when there is nothing to drag.
+    bool Reveal(const std::string& menu, const std::string& name);
     bool EarnOnRoad();
-    bool TradeRound(const std::string& place, int sales, int deru);
+    // Puts a round of buying and selling before the current move; false when nothing pays.
+    bool TradeRound(const std::string& onlyAt);
     void Note(const std::string& what);
     void Stop(const std::string& why);
     std::string StateText() const;
@@ -80,6 +88,16 @@ private:
     int _idleSteps = 0;
     std::map<std::string, int> _tries;  // taps tried for one move
     bool _done = false;
+    std::vector<std::string> _nextIds;
+    // Shops and goods a round found it could not buy, until this many taps.
+    std::map<std::string, int> _avoid;
+    bool Avoided(const std::string& what) const;
+    int _rounds = 0;
+    std::chrono::steady_clock::time_point _started;
+    bool _inScavenge = false;
+    int _scavenges = 0;  // scavenging modes seen to their end
+    std::string _planStoryKey;
+    int _moveStartTaps = 0;
     std::string _emptyPlanKey;
     int _emptyPlanWaits = 0;
     bool _verbose = false;

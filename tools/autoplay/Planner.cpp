@@ -9,7 +9,11 @@
 #include <sstream>
 
 #include "platform/Log.h"
+#include "state/PlayerData.h"
+#include "state/ShopData.h"
 #include "support/StoryPlayer.h"
+
+#include <algorithm>
 
 namespace autoplay {
 
@@ -26,12 +30,31 @@ void WriteAll(int fd, const std::string& s) {
     }
 }
 
+// Moves weigh one each; earning or selling towards an amount weighs what is still missing, by the hundred.
+double Cost(const std::string& lines) {
+    std::istringstream in(lines);
+    std::string line;
+    std::getline(in, line);
+    double cost = 0;
+    while (std::getline(in, line)) {
+        const PlanMove m = ParseMove(line);
+        if (m.kind == PlanMove::Kind::Earn)
+            cost += std::max(0, m.amount - PlayerData::Deru()) / 100.0;
+        else if (m.kind == PlanMove::Kind::Trade)
+            cost += std::max(0, m.amount - ShopData::GetSales(m.place)) / 100.0;
+        else
+            cost += 1;
+    }
+    return cost;
+}
+
 // Runs in the copy: the first errand that finishes, as lines "scenario" then its moves.
 [[noreturn]] void PlanInCopy(int fd) {
     engine::SetLogSink([](engine::LogLevel, std::string_view) {});
     StoryPlayer::Drop();
     StoryPlayer player;
-    std::string out;
+    std::string out, tried;
+    double bestCost = 0;
     const auto targets = player.Targets();
     for (const auto& id : targets) {
         // Each try starts from the state as it is: a failed errand is tried in a copy of its own.
@@ -41,10 +64,9 @@ void WriteAll(int fd, const std::string& s) {
         if (pid == 0) {
             ::close(p[0]);
             std::string result;
-            if (player.Errand(id)) {
-                result = id + "\n";
-                for (const auto& m : player.Moves()) result += m + "\n";
-            }
+            const bool done = player.Errand(id);
+            result = done ? id + "\n" : "#";
+            for (const auto& m : player.Moves()) result += m + (done ? "\n" : "; ");
             WriteAll(p[1], result);
             ::_exit(0);
         }
@@ -55,12 +77,16 @@ void WriteAll(int fd, const std::string& s) {
         ::close(p[0]);
         int status = 0;
         ::waitpid(pid, &status, 0);
-        if (!got.empty()) {
-            out = got;
-            break;
+        if (!got.empty() && got[0] != '#') {
+            // The errand a player would pick: the least grinding for money or sales, the main route first.
+            const double cost = Cost(got);
+            if (out.empty() || cost < bestCost) out = got, bestCost = cost;
+            if (cost <= 2) break;
+            continue;
         }
+        tried += "#" + id + (got.empty() ? "" : " " + got.substr(1)) + "\n";
     }
-    WriteAll(fd, out);
+    WriteAll(fd, tried + out);
     ::_exit(0);
 }
 
@@ -139,7 +165,8 @@ Plan PlanNextErrand() {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) plan.error = "the rules' walk failed";
     std::istringstream in(got);
     std::string line;
-    if (std::getline(in, line)) plan.scenario = line;
+    while (std::getline(in, line) && !line.empty() && line[0] == '#') plan.failed.push_back(line.substr(1));
+    if (!line.empty() && line[0] != '#') plan.scenario = line;
     while (std::getline(in, line))
         if (!line.empty()) plan.moves.push_back(ParseMove(line));
     return plan;

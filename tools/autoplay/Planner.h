@@ -18,6 +18,7 @@ struct Plan {
     std::string scenario;  // the errand's scenario id; empty when none can be done
     std::vector<PlanMove> moves;
     std::string error;     // the copy failed (crashed, timed out)
+    std::vector<std::string> failed;  // errands tried first that the rules stopped, with their moves
 };
 
 // The first errand the rules let a player finish from the current state, main route first.

@@ -9,7 +9,9 @@
 
 #include "AutoGame.h"
 #include "AutoPlayer.h"
+#include "platform/HeadlessDriver.h"
 #include "platform/Object.h"
+#include "platform/ui/UiSystem.h"
 #include "town/TownScene.h"
 #include "state/PlayerData.h"
 
@@ -63,6 +65,23 @@ int Explore(AutoGame& game, std::istream& in) {
             if (!ParseGoal(g, goal)) continue;
             AutoPlayer player(game, goal, 400, "");
             std::fputs(player.Play().Text().c_str(), stdout);
+        } else if (op == "hits") {
+            // What lies under an object's centre, topmost first.
+            std::string path;
+            std::getline(ls >> std::ws, path);
+            engine::GameObject* g = engine::HeadlessDriver::Find(path);
+            auto p = g ? engine::ui::UiSystem::ScreenPointOf(*g) : std::nullopt;
+            if (!p) {
+                std::printf("  no %s\n", path.c_str());
+                continue;
+            }
+            std::printf("  at (%.0f,%.0f), active %d:\n", p->x, p->y, g->activeInHierarchy());
+            for (auto& h : engine::ui::UiSystem::RaycastAll(*p)) std::printf("    %s\n", h.object->Path().c_str());
+        } else if (op == "town") {
+            // The town's ride and its shop front, for a stuck arrival.
+            if (auto* t = TownScene::Instance()) std::printf("  state %s speed %.2f\n", t->playerState().c_str(), t->runSpeed());
+            if (auto* g = engine::HeadlessDriver::Find("スラム/Town/Shop/店舗"))
+                std::printf("  front active %d x %.1f\n", g->activeInHierarchy(), g->transform().anchoredPosition.x);
         } else if (op == "state") {
             PrintState(game);
         }
@@ -77,7 +96,9 @@ void Usage() {
         "  plays a fresh save (in memory) headless towards GOAL through taps on what is shown, prints a report\n"
         "  and writes it as JSON to FILE; exits 1 when the goal was not reached (stuck: a screenshot, the\n"
         "  last balloons and the state are in the report)\n"
-        "  --explore FILE|-  run commands instead (targets, tap SUFFIX, step N, adv S, clock S, shot F, state)");
+        "  --explore FILE|-  run commands instead (play GOAL, targets, tap SUFFIX, hits PATH, town, step N, adv S,\n"
+        "                    clock S, shot F, state)\n"
+        "  AUTOPLAY_DRAW=1 draws every frame; AUTOPLAY_HEADLESS=1 runs on the headless device (no screenshot)");
 }
 
 }  // namespace

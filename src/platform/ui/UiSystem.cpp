@@ -798,8 +798,14 @@ namespace {
 // A component that answers a press or a click; a bare Selectable only tints.
 bool Answers(Component& c) {
     if (c.IsDestroyed() || !c.isActiveAndEnabled()) return false;
-    if (dynamic_cast<IPointerClickHandler*>(&c)) return true;
-    return dynamic_cast<IPointerDownHandler*>(&c) && typeid(c) != typeid(Selectable);
+    if (internal::FastCast<IPointerClickHandler>(&c)) return true;
+    return internal::FastCast<IPointerDownHandler>(&c) && typeid(c) != typeid(Selectable);
+}
+
+bool OnCanvas(const GameObject& g) {
+    for (const GameObject* p = &g; p; p = p->parent())
+        if (auto* c = internal::FastGet<Canvas>(*p); c && c->isActiveAndEnabled()) return true;
+    return false;
 }
 
 // The object a UI press at `hit` reaches, as PointerDown finds it.
@@ -845,16 +851,18 @@ std::vector<TappableTarget> TappableTargets(const TappableOptions& options) {
 
     std::vector<std::pair<int, TappableTarget>> found;
     for (GameObject* g : objects) {
-        const bool ui = g->GetComponentInParent<Canvas>() != nullptr;
         bool answers = false, mouse = false;
         for (auto& c : g->components()) {
             if (Answers(*c)) answers = true;
-            if (!c->IsDestroyed() && c->isActiveAndEnabled() && dynamic_cast<IMouseHandler*>(c.get())) mouse = true;
+            if (!c->IsDestroyed() && c->isActiveAndEnabled() && internal::FastCast<IMouseHandler>(c.get())) mouse = true;
         }
+        if (!answers && !mouse) continue;
+        const bool ui = OnCanvas(*g);
         if (!(ui ? answers : mouse)) continue;
         bool interactable = true;
-        for (auto* sel : g->GetComponents<Selectable>())
-            if (sel->isActiveAndEnabled() && !sel->IsInteractable()) interactable = false;
+        for (auto& c : g->components())
+            if (auto* sel = internal::FastCast<Selectable>(c.get()))
+                if (!sel->IsDestroyed() && sel->isActiveAndEnabled() && !sel->IsInteractable()) interactable = false;
         if (!interactable) continue;
 
         // Its own graphics and those below it that a press would bring to it.
