@@ -284,7 +284,13 @@ bool AutoPlayer::TapName(const std::string& name) {
 }
 
 bool AutoPlayer::Act() {
-    const std::string scene = _game.SceneName();
+    // The scene on screen: the active one, unless it is only loaded ahead (drawn beneath, nothing of it
+    // tappable) while another still answers.
+    std::string scene = _game.SceneName();
+    const auto targets = _game.Targets(true);
+    bool activeAnswers = false;
+    for (auto& t : targets) activeAnswers = activeAnswers || t.path.rfind(scene + "/", 0) == 0;
+    if (!activeAnswers && !targets.empty()) scene = targets.front().path.substr(0, targets.front().path.find('/'));
     if (scene == "タイトル") return InTitle();
     if (scene == "絵本") return InBook();
     if (scene == "エンディング") {
@@ -387,6 +393,7 @@ bool AutoPlayer::TownMove() {
         _planStoryKey = storyKey;
         _moveStartTaps = _game.taps();
         _move = 0;
+        if (!_plan.scenario.empty()) Collect();
         _planned = true;
         _tries.clear();
         if (!_plan.error.empty()) Note("planning: " + _plan.error);
@@ -642,6 +649,34 @@ bool AutoPlayer::EarnOnRoad() {
     }
     _game.Advance(1);
     return true;
+}
+
+void AutoPlayer::Collect() {
+    // For the encyclopaedia (and the after-story behind it): an item never held is fetched first, when
+    // the shelves or the mountain offer it now — once the story has ended the town is closed.
+    if (_goal.kind != Goal::Kind::Collection && _goal.kind != Goal::Kind::AfterStory) return;
+    if (ItemData::Collection::Rate() >= 1 || GameState::その後()) return;
+    if (ItemData::Has::Count() >= ItemData::Has::Max - 1) return;
+    for (const auto& item : ItemData::ItemArray()) {
+        if (!ItemData::Collection::forCollection(item) || ItemData::Collection::Get(item) || Avoided(item)) continue;
+        const 店舗 seller = ItemData::Seller(item);
+        const std::string place(ToName(seller));
+        if (!DestinationRules::CanGo(seller) && !AtShop(place)) continue;
+        std::vector<PlanMove> fetch;
+        if (seller == 店舗::ゴミ山) {
+            if (ScavengeState::NextItem(false) != item) continue;
+            fetch = {ParseMove("go " + place), ParseMove("dig")};
+        } else {
+            const auto rows = BuyRules::Rows(seller);
+            if (std::find(rows.begin(), rows.end(), item) == rows.end() || !BuyRules::RowTappable(item)) continue;
+            if (BuyRules::Price(item) > PlayerData::Deru() || BuyRules::Judge(item, BuyRules::Price(item))) continue;
+            fetch = {ParseMove("go " + place), ParseMove("buy " + item)};
+        }
+        _avoid[item] = _game.taps() + 300;  // tried once in a while, not on every plan
+        if (_verbose) std::fprintf(stderr, "  collecting %s at %s\n", item.c_str(), place.c_str());
+        _plan.moves.insert(_plan.moves.begin(), fetch.begin(), fetch.end());
+        return;
+    }
 }
 
 bool AutoPlayer::Avoided(const std::string& what) const {

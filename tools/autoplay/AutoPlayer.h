@@ -66,6 +66,8 @@ private:
     bool EarnOnRoad();
     // Puts a round of buying and selling before the current move; false when nothing pays.
     bool TradeRound(const std::string& onlyAt);
+    // Puts the fetching of an item the encyclopaedia lacks before the errand, when it can be had now.
+    void Collect();
     void Note(const std::string& what);
     void Stop(const std::string& why);
     std::string StateText() const;

@@ -13,6 +13,8 @@
 #include "platform/Object.h"
 #include "platform/ui/UiSystem.h"
 #include "town/TownScene.h"
+#include "state/ItemData.h"
+#include "state/Places.h"
 #include "state/PlayerData.h"
 
 namespace {
@@ -82,6 +84,12 @@ int Explore(AutoGame& game, std::istream& in) {
             if (auto* t = TownScene::Instance()) std::printf("  state %s speed %.2f\n", t->playerState().c_str(), t->runSpeed());
             if (auto* g = engine::HeadlessDriver::Find("スラム/Town/Shop/店舗"))
                 std::printf("  front active %d x %.1f\n", g->activeInHierarchy(), g->transform().anchoredPosition.x);
+        } else if (op == "collection") {
+            std::printf("  %.1f %%, missing:", ItemData::Collection::Rate() * 100);
+            for (const auto& item : ItemData::ItemArray())
+                if (ItemData::Collection::forCollection(item) && !ItemData::Collection::Get(item))
+                    std::printf(" %s(%s)", item.c_str(), std::string(ToName(ItemData::Seller(item))).c_str());
+            std::printf("\n");
         } else if (op == "state") {
             PrintState(game);
         }
