@@ -395,6 +395,7 @@ std::optional<std::string> Monkey::Run() {
 
 void Monkey::Probe(const std::string& path) {
     for (const auto& t : TappableNow()) std::printf("tappable: %s %s\n", t.path.c_str(), Fmt(t.centre).c_str());
+    for (auto* b : OnClickHandler::BackButtonList) std::printf("back button: %s\n", b->gameObject().Path().c_str());
     engine::GameObject* g = engine::HeadlessDriver::Find(path);
     std::printf("probe %s: %s\n", path.c_str(), !g ? "missing" : g->activeInHierarchy() ? "active" : "inactive");
     if (auto p = g ? engine::ui::UiSystem::ScreenPointOf(*g) : std::nullopt) {
