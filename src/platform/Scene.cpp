@@ -63,6 +63,7 @@ struct Op {
     bool async = false;
     Scene* built = nullptr;     // built and waiting for activation
     std::int64_t builtFrame = 0;
+    int handle = 0;             // an unload of this very scene (several may share a name)
 };
 
 struct SceneState {
@@ -117,7 +118,9 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene* scene) {
         op->_error = "no scene";
         return op;
     }
-    return UnloadSceneAsync(scene->name());
+    auto result = Enqueue(Op::Unload, scene->name(), LoadSceneMode::Additive, true);
+    S().queue.back().handle = scene->handle();
+    return result;
 }
 
 Scene* SceneManager::CreateScene(std::string_view name) {
@@ -245,7 +248,13 @@ void SceneManager::ProcessQueue() {
     while (!s.queue.empty()) {
         Op& op = s.queue.front();
         if (op.kind == Op::Unload) {
-            Scene* sc = GetSceneByName(op.name);
+            Scene* sc = nullptr;
+            if (op.handle) {
+                for (auto& p : s.scenes)
+                    if (p->handle() == op.handle) sc = p.get();
+            } else {
+                sc = GetSceneByName(op.name);
+            }
             if (sc && sc != s.persistent.get()) {
                 SceneManagerImpl::UnloadNow(sc);
                 SceneManagerImpl::Fail(*op.op, "");

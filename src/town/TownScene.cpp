@@ -76,9 +76,11 @@ engine::Task TownScene::StartUp() {
 
 engine::Task TownScene::PollArrival() {
     // The map and the open bag notice arrival while they are shown; when neither is, this does, so a
-    // ride always ends.
+    // ride always ends. A town loaded ahead beneath a picture book waits for its play to begin: an
+    // arrival noticed there would start the shop's talk, and its picture books, behind the book.
     for (;;) {
         co_await engine::WaitRealtime{kArrivalPollSeconds};
+        if (!_started) continue;
         if (!MapState::IsMoving() || !MoveState::Arrived()) continue;
         const bool watched = _uiChanger && (_uiChanger->IsBottomMenuShown("Map") || _uiChanger->IsBottomMenuShown("ItemBox"));
         if (!watched) Arrive(true);

@@ -71,3 +71,27 @@ TEST_F(SceneManagerTest, LoadsWaitBehindAHeldLoadAndErrorsAreReported) {
     EXPECT_NE(bad->error().find("Broken.json"), std::string::npos);
     EXPECT_NE(SceneManager::GetSceneByName("A"), nullptr);  // a failed load unloads nothing
 }
+
+TEST_F(SceneManagerTest, UnloadingAScenePassedByPointerUnloadsThatOneOfTwoWithItsName) {
+    // A picture book opened over the town while another copy is still on its way out shares its name.
+    driver.LoadScene("Town");
+    auto first = SceneManager::LoadSceneAsync("Book", LoadSceneMode::Additive);
+    auto second = SceneManager::LoadSceneAsync("Book", LoadSceneMode::Additive);
+    driver.Step(3);
+    ASSERT_TRUE(first->isDone() && second->isDone());
+    Scene* older = first->scene();
+    Scene* newer = second->scene();
+    ASSERT_NE(older, newer);
+    SceneManager::UnloadSceneAsync(newer);
+    driver.Step(1);
+    int books = 0;
+    for (int i = 0; i < SceneManager::sceneCount(); ++i) {
+        Scene* s = SceneManager::GetSceneAt(i);
+        EXPECT_NE(s->handle(), 0);
+        if (s->name() == "Book") {
+            ++books;
+            EXPECT_EQ(s, older);
+        }
+    }
+    EXPECT_EQ(books, 1);
+}

@@ -10,6 +10,7 @@
 #include "platform/Engine.h"
 #include "platform/HeadlessDriver.h"
 #include "platform/Object.h"
+#include "platform/Scene.h"
 #include "platform/ui/UiSystem.h"
 #include "state/Chapters.h"
 #include "state/GameState.h"
@@ -247,7 +248,9 @@ void AutoPlayer::Note(const std::string& what) {
 
 std::string AutoPlayer::StateText() const {
     std::ostringstream o;
-    o << "scene " << _game.SceneName() << ", chapter " << ToName(ScenarioData::chapter()) << ", Deru "
+    o << "scene " << _game.SceneName() << " (loaded:";
+    for (int i = 0; i < engine::SceneManager::sceneCount(); ++i) o << " " << engine::SceneManager::GetSceneAt(i)->name();
+    o << "), chapter " << ToName(ScenarioData::chapter()) << ", Deru "
       << PlayerData::Deru() << ", bag [" << ItemData::Has::ListString() << "], at " << Here()
       << (MapState::IsShop() ? " (shop)" : MapState::IsMoving() ? " (riding)" : " (stopped)") << ", town "
       << (TownScene::Instance() ? TownScene::Instance()->playerState() : "-") << ", errand " << _plan.scenario;
