@@ -384,6 +384,11 @@ bool StoryPlayer::DoMove(const Action& a) {
 
 bool StoryPlayer::GoTo(店舗 place) {
     if (MapState::IsShop() && MapState::目的地() == place) return true;
+    if (MapState::IsShop() && LeaveRules::Judge() && GameState::機能有効("マップ") && DestinationRules::CanGo(place)) {
+        // Where leaving is refused the map still takes him away (the first dig keeps 出る off, not the map).
+        if (!DoMove({Action::Kind::Go, place, "", 0})) return false;
+        return MapState::IsShop() && MapState::目的地() == place;
+    }
     if (MapState::IsShop() && !DoMove({Action::Kind::Leave, MapState::目的地(), "", 0})) return false;
     if (MapState::IsShop()) return MapState::目的地() == place;  // the story took him somewhere
     if (!DoMove({Action::Kind::Go, place, "", 0})) return false;

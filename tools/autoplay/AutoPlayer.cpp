@@ -25,6 +25,7 @@
 #include "state/ShopData.h"
 #include "story/BuyRules.h"
 #include "story/DestinationRules.h"
+#include "story/LeaveRules.h"
 #include "story/SellRules.h"
 #include "support/StoryPlayer.h"
 #include "story/ScenarioData.h"
@@ -440,6 +441,8 @@ bool AutoPlayer::TownMove() {
     switch (m.kind) {
         case K::Go:
             if (AtShop(m.place)) return next();
+            // Told "we can't leave yet", a person takes the map, which still rides away from a shop.
+            if (MapState::IsShop() && LeaveRules::Judge()) return Ride(m.place);
             if (MapState::IsShop()) return TapName("出るボタン") || TapName("購入とじるボタン") || TapName("売却とじるボタン");
             return Ride(m.place);
         case K::RideOn:
