@@ -124,6 +124,8 @@ void ItemBox::Remake() {
         child->SetActive(false);
         engine::GameObject::Destroy(child.get());
     }
+    // The picture taken out goes with its row; a bag remade while hidden must not put it back later.
+    _clicked = nullptr;
 
     const engine::Vec2 box = items->transform().size();
     const std::vector<std::string> bag = ItemData::Has::ItemBoxList();

@@ -13,6 +13,7 @@
 #include "town/ItemBox.h"
 #include "town/ItemDialog.h"
 #include "town/TownViewUtil.h"
+#include "views/OnClickHandler.h"
 
 using namespace towntwo;
 
@@ -164,6 +165,29 @@ TEST_F(ItemBoxTest, OnTheRoadATappedItemShowsOnTheTagAndASecondOnePutsTheFirstBa
     EXPECT_FLOAT_EQ(picture->transform().localScale.x, 0.85f) << "the egg's tag scale";
     EXPECT_EQ(town->TakeCalls(), (std::vector<std::string>{"OnSelectedOnRoad バラ", "OnSelectedOnRoad タマゴ"}));
     EXPECT_FALSE(bag->_sell->gameObject().activeSelf()) << "no sell panel on the road";
+}
+
+// An item taken out, then the bag changes and is remade while hidden: its old pictures are gone, so
+// tapping the bag's background must put nothing back (it read a freed picture before).
+TEST_F(ItemBoxTest, ABagRemadeWhileHiddenForgetsThePictureTakenOut) {
+    Fill({"バラ", "タマゴ"});
+    MapState::ToRoad();
+    OpenBag();
+    ASSERT_TRUE(driver.Tap(PicturePath("バラ")));
+    EXPECT_FALSE(bag->Items()->Find("ItemBox1/バラ")->activeSelf());
+    // Going away (its object still active), the bag is remade and shown again at once, as the shop's
+    // menu does when its sell button is tapped while the bag fades out.
+    bag->Hide(0.5f);
+    driver.Step();
+    Fill({"バラ", "タマゴ", "カレー"});
+    bag->Remake();
+    bag->Show(0);
+    driver.Step(3);  // the old rows are destroyed at the end of the frame
+    // Its centre lies under the pictures: clicked as its back-key or edge tap does.
+    bag->gameObject().FindDeep("かばん背景")->GetComponent<OnClickHandler>()->Click();
+    driver.Step();
+    for (const char* item : {"バラ", "タマゴ", "カレー"})
+        EXPECT_TRUE(bag->Items()->Find(std::string("ItemBox1/") + item)->activeSelf()) << item;
 }
 
 TEST_F(ItemBoxTest, RidingWithTheBagOpenStillArrives) {
