@@ -27,11 +27,9 @@ void Header::OnEnable() {
         _listener = PlayerData::AddListener([this] { UpdateDeru(); });
         _listening = true;
         _endDeru = PlayerData::Deru();
-    } else if (auto* animator = GetComponent<engine::Animator>()) {
-        // The notice closes at the end of its clip; an animator keeps its time while disabled, so each
-        // showing starts the clip again (else the second notice never closed and its talk waited forever).
-        animator->Play(animator->currentState(0), 0, 0);
     }
+    // The notice closes at the end of its clip; its animator rewinds when disabled, so each showing
+    // plays the clip from its start.
     UpdateDeru(0.5f);
 }
 
