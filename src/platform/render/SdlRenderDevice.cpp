@@ -364,6 +364,12 @@ bool SdlRenderDevice::Open(const WindowOptions& o, std::string* error) {
     if (!_window) return fail("cannot create window");
     SDL_SetWindowMinimumSize(_window, 320, 180);
     Uint32 vsync = o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    if (!o.software) {
+        // Held for the life of the process, like video: the renderer's window unloads the GL driver when
+        // it goes, and what the driver still holds then shows up as a leak of an unknown module.
+        static const bool glHeld = SDL_GL_LoadLibrary(nullptr) == 0;
+        (void)glHeld;
+    }
     if (!o.software) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | vsync);
     if (!_renderer) {
         // The software renderer's window surface, not an OpenGL texture presenting it: that would load
