@@ -17,6 +17,7 @@
 #include <map>
 #include <sstream>
 
+#include "RunSelf.h"
 #include "TownFixture.h"
 #include "platform/prefs/SqlitePreferences.h"
 #include "state/PlayerData.h"
@@ -126,25 +127,18 @@ TEST_F(TownTest, CrashChild) {
 TEST_F(TownTest, KilledAtAnyFrameTheTownComesBackFromWhatWasFlushed) {
     const auto dir = std::filesystem::temp_directory_path() / ("slumride-town-crash-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     // Frames of the script: the first talk on the road, between its rows, its end, the ride after it.
     for (const int killAt : {25, 70, 140, 230, 330}) {
         SCOPED_TRACE("killed at frame " + std::to_string(killAt));
         const auto file = dir / ("save-" + std::to_string(killAt) + ".sqlite");
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
-        std::fflush(nullptr);
-        const pid_t child = ::fork();
+        const pid_t child = testsupport::RunSelf(
+            "TownTest.CrashChild",
+            {"SLUMRIDE_TOWN_CRASH_FILE=" + file.string(), "SLUMRIDE_TOWN_CRASH_AT=" + std::to_string(killAt),
+             "SLUMRIDE_TOWN_CRASH_FD=" + std::to_string(fds[1])},
+            fds[0]);
         ASSERT_GE(child, 0);
-        if (child == 0) {
-            // A new program image: nothing of this process's threads or locks comes along.
-            ::close(fds[0]);
-            ::setenv("SLUMRIDE_TOWN_CRASH_FILE", file.c_str(), 1);
-            ::setenv("SLUMRIDE_TOWN_CRASH_AT", std::to_string(killAt).c_str(), 1);
-            ::setenv("SLUMRIDE_TOWN_CRASH_FD", std::to_string(fds[1]).c_str(), 1);
-            ::execl(self.c_str(), self.c_str(), "--gtest_filter=TownTest.CrashChild", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
         ::close(fds[1]);
         // Read what the child reports until it is gone; a child that hangs is killed and fails the test.
         std::string all;

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "RunSelf.h"
 #include "app/AppCommon.h"
 #include "app/BrinwickSettings.h"
 #include "game/SlumUtil.h"
@@ -129,7 +130,6 @@ TEST(TradeKillTest, KilledAnywhereInATradeTheStoreHoldsWholeTradesOnly) {
     ASSERT_GT(p, 0);
     ASSERT_GT(q, 0);
 
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     std::mt19937 rng(4242);
     std::uniform_int_distribution<int> wait(30, 300);
     int seen = 0;
@@ -137,17 +137,10 @@ TEST(TradeKillTest, KilledAnywhereInATradeTheStoreHoldsWholeTradesOnly) {
         SCOPED_TRACE("round " + std::to_string(round));
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
-        std::fflush(nullptr);
-        const pid_t child = ::fork();
+        const pid_t child = testsupport::RunSelf(
+            "TradeKillTest.TradingChild",
+            {"SLUMRIDE_TRADE_FILE=" + file.string(), "SLUMRIDE_TRADE_FD=" + std::to_string(fds[1])}, fds[0]);
         ASSERT_GE(child, 0);
-        if (child == 0) {
-            // A new program image: nothing of this process's threads or locks comes along.
-            ::close(fds[0]);
-            ::setenv("SLUMRIDE_TRADE_FILE", file.c_str(), 1);
-            ::setenv("SLUMRIDE_TRADE_FD", std::to_string(fds[1]).c_str(), 1);
-            ::execl(self.c_str(), self.c_str(), "--gtest_filter=TradeKillTest.TradingChild", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
         ::close(fds[1]);
         // Once it has traded, kill it a random while later: inside a talk, between a commit and its
         // flush, anywhere.
