@@ -38,6 +38,7 @@
 #include "story/BuyRules.h"
 #include "story/ScenarioData.h"
 #include "support/OffscreenDevice.h"
+#include "support/RecordCaches.h"
 #include "text/SlumText.h"
 #include "town/DropItem.h"
 #include "town/DropItemGenerator.h"
@@ -50,13 +51,7 @@ using namespace engine;
 
 namespace {
 
-void DropCaches() {
-    ScenarioData::Reset();
-    GameState::Reset();
-    SlumText::Reset();
-    ItemData::ClearCache();
-    RecordSheets::ClearCache();
-}
+void DropCaches() { testsupport::DropRecordCaches(); }
 
 // The master data, the components, a canvas with the game clocks.
 struct Bench {

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "RunSelf.h"
+#include "support/RecordCaches.h"
 #include "app/AppCommon.h"
 #include "app/BrinwickSettings.h"
 #include "game/SlumUtil.h"
@@ -46,13 +47,7 @@ constexpr 店舗 kSeller = 店舗::花屋;
 constexpr 店舗 kBuyer = 店舗::音楽屋;
 constexpr int kStart = 100000;
 
-void DropCaches() {
-    ScenarioData::Reset();
-    GameState::Reset();
-    SlumText::Reset();
-    ItemData::ClearCache();
-    RecordSheets::ClearCache();
-}
+void DropCaches() { testsupport::DropRecordCaches(); }
 
 // Runs the talk the controller started to its end, tapping as a player: the next button, the result's close.
 void ReadTalk(engine::HeadlessDriver& driver) {
