@@ -58,7 +58,11 @@ engine::Task EndingPage::ShowAfterStory() {
     auto op = engine::SceneManager::LoadSceneAsync("タイトル", engine::LoadSceneMode::Single);
     op->allowSceneActivation = false;
     engine::TimelinePlayer* director = _director;
-    co_await engine::WaitUntil{[director] { return !director || director->time() >= director->duration(); }};
+    // A timeline that does not hold its last frame rewinds to 0 as it stops: its end is the stop.
+    co_await engine::WaitUntil{[director] {
+        return !director || director->state() == engine::TimelinePlayer::State::Stopped ||
+               director->time() >= director->duration();
+    }};
     op->allowSceneActivation = true;
 }
 

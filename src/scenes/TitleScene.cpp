@@ -62,6 +62,7 @@ engine::Task TitleScene::OnEndInit() {
     if (_fromEnding) co_await engine::WaitSeconds{2};
     if (_bookmark) _bookmark->Show(0.5f);
     co_await engine::WaitSeconds{0.5};
+    if (_starting) co_return;
     if (!GameState::レビュー済み() && _reviewDialog) _reviewDialog->Show(0.5f);
     if (GameState::アイテム図鑑シェア() && _shareDialog) {
         _shareDialog->Show(0.5f);
@@ -149,6 +150,7 @@ engine::Task TitleScene::WaitTransition(bool, void (*postAction)(TitleScene&)) {
 }
 
 void TitleScene::StartGame(View from) {
+    _starting = true;
     StartTask(RunStartGame(from));
 }
 

@@ -64,5 +64,6 @@ class TitleScene : public engine::ComponentT<TitleScene> {
     engine::Animator* _animator = nullptr;
     engine::ui::CanvasGroup* _canvas = nullptr;
     bool _fromEnding = false;
+    bool _starting = false;  // a game is being started: no request may open over its page turn
     static inline TitleScene* _instance = nullptr;
 };

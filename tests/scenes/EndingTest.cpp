@@ -23,6 +23,22 @@ bool Active(std::string_view path) {
     return g && g->activeInHierarchy();
 }
 
+// Opens the picture book and taps through every row, the last tap included.
+testing::AssertionResult ReadTheBook(engine::HeadlessDriver& driver) {
+    driver.LoadScene("絵本");
+    engine::GameObject* g = engine::HeadlessDriver::Find("絵本");
+    auto* book = g ? g->GetComponent<EhonScene>() : nullptr;
+    if (!book) return testing::AssertionFailure() << "no book";
+    auto tapReady = [book] { return book->_nextButton->enabled(); };
+    if (!driver.StepUntil(tapReady, 5)) return testing::AssertionFailure() << "the first row never waited for a tap";
+    while (book->rowsLeft() > 0) {
+        if (!driver.Tap("絵本/TapScreen") || !driver.StepUntil(tapReady, 5))
+            return testing::AssertionFailure() << book->rowsLeft() << " rows left";
+    }
+    if (!driver.Tap("絵本/TapScreen")) return testing::AssertionFailure() << "the last tap";
+    return testing::AssertionSuccess();
+}
+
 }  // namespace
 
 // The extra reading time per text: what 80 s leave after typing, page turns and picture pauses, shared
@@ -85,15 +101,7 @@ TEST_F(ScenesTest, TheEndingSceneReadsItsBookInEightySecondsRecordsTheEndingAndR
 TEST_F(ScenesTest, AnEndingBookClosesWithItsTitlePageAndFadesToTheTitle) {
     AtStory({"エンドA章-1"});
     ASSERT_EQ(ScenarioData::NextScene(), "絵本");
-    driver.LoadScene("絵本");
-    auto* book = Find<EhonScene>("絵本");
-    auto tapReady = [book] { return book->_nextButton->enabled(); };
-    ASSERT_TRUE(driver.StepUntil(tapReady, 5));
-    while (book->rowsLeft() > 0) {
-        ASSERT_TRUE(driver.Tap("絵本/TapScreen"));
-        ASSERT_TRUE(driver.StepUntil(tapReady, 5));
-    }
-    ASSERT_TRUE(driver.Tap("絵本/TapScreen"));
+    ASSERT_TRUE(ReadTheBook(driver));
     EXPECT_TRUE(Active("絵本/EndingPage"));
     EXPECT_TRUE(ScenarioData::HasReadEnding::Get("エンドA"));
     auto* title1 = Find<engine::ui::Text>("絵本/EndingPage/Title1");
@@ -102,6 +110,18 @@ TEST_F(ScenesTest, AnEndingBookClosesWithItsTitlePageAndFadesToTheTitle) {
     ASSERT_TRUE(driver.StepUntil([] { return Scene("タイトル") && !Scene("絵本"); }, 15));
     EXPECT_FALSE(GameState::クリア済み()) << "ending A does not clear the game";
     EXPECT_FALSE(Active("タイトル/しおり"));
+}
+
+// The after-story's closing book ends with "おしまい" and the title, whatever its timeline does at its end.
+TEST_F(ScenesTest, TheAfterStorysClosingBookShowsItsEndAndReturnsToTheTitle) {
+    AtStory({"BtS章-3", "BK-IF-END"});
+    ASSERT_TRUE(GameState::その後());
+    ASSERT_EQ(ScenarioData::NextScene(), "絵本");
+    ASSERT_TRUE(ReadTheBook(driver));
+    EXPECT_TRUE(ScenarioData::HasReadEnding::Get("エンドBtS"));
+    ASSERT_TRUE(driver.StepUntil([] { return Active("絵本/EndingPage/Director/Fin"); }, 3)) << "おしまい";
+    ASSERT_TRUE(driver.StepUntil([] { return Scene("タイトル") && !Scene("絵本"); }, 10));
+    EXPECT_TRUE(GameState::BtSクリア済み());
 }
 
 // With the story at its end, the start area only shakes the bookmark, and the shake stops after 1 s.
@@ -153,6 +173,21 @@ TEST_F(ScenesTest, TheAfterStoryDialogIsLockedUntilTheCollectionIsCompleteThenRe
     EXPECT_TRUE(GameState::クリア済み()) << "meta progress survives the restart";
     ASSERT_TRUE(driver.StepUntil([] { return Scene(StartScreen::NextScene()) && !Scene("タイトル"); }, 10))
         << StartScreen::NextScene();
+}
+
+// The review request waits out the after-story dialog; once the dialog's button has started the game it
+// must not come up over the page turn (a dialog holds the game's time, and the title no longer answers).
+TEST_F(ScenesTest, TheReviewRequestDoesNotOpenOverAGameBeingStarted) {
+    AtStory({"エンドC章-END"});
+    GameState::Setクリア済み(true);
+    for (const auto& item : ItemData::ItemList()) ItemData::Collection::Set(item, true);
+    driver.LoadScene("タイトル");
+    ASSERT_TRUE(driver.StepUntil([this] { return driver.Tap("タイトル/しおり/EpilogueButton"); }, 6));
+    driver.Advance(0.5);
+    ASSERT_TRUE(driver.Tap("タイトル/StoryDialog/Panel/RestartButton"));
+    ASSERT_TRUE(driver.StepUntil([] { return Scene(StartScreen::NextScene()) && !Scene("タイトル"); }, 10))
+        << "time scale " << engine::Time::timeScale();
+    EXPECT_GT(engine::Time::timeScale(), 0);
 }
 
 // An undefined view change is refused with its message and changes nothing.
