@@ -13,6 +13,7 @@
 #include "platform/Scene.h"
 #include "platform/ui/UiSystem.h"
 #include "state/Chapters.h"
+#include "state/DroneTimers.h"
 #include "state/GameState.h"
 #include "state/ItemData.h"
 #include "app/TimeExtensions.h"
@@ -166,7 +167,19 @@ PlayReport AutoPlayer::Play() {
             Stop("no progress in four hours of game time");
             break;
         }
-        if (!Act()) {
+        const int tapsBefore = _game.taps();
+        const double timeBefore = _game.GameSeconds() + _game.SkippedSeconds();
+        const bool acted = Act();
+        // A decision that neither taps nor lets time pass, over and over, is the player's own loop.
+        if (acted && _game.taps() == tapsBefore && _game.GameSeconds() + _game.SkippedSeconds() == timeBefore) {
+            if (++_emptyActs > 1000) {
+                Stop("the player decided 1000 times without acting");
+                break;
+            }
+        } else {
+            _emptyActs = 0;
+        }
+        if (!acted) {
             _game.Step(3);
             if (++_idleSteps > 600) {
                 Stop("nothing to tap for " + std::to_string(_idleSteps) + " steps");
@@ -194,7 +207,11 @@ bool AutoPlayer::Reached() {
         case K::EndingC:
             return Contains(_report.endings, "エンドA") && Contains(_report.endings, "エンドB") &&
                    Contains(_report.endings, "エンドC");
-        case K::AfterStory: return Contains(_report.endings, "エンドC") && Contains(_report.endings, "エンドBtS");
+        // To its end: the closing book has been read and the title is back.
+        case K::AfterStory:
+            return Contains(_report.endings, "エンドA") && Contains(_report.endings, "エンドB") &&
+                   Contains(_report.endings, "エンドC") && Contains(_report.endings, "エンドBtS") &&
+                   _game.SceneName() == "タイトル";
         case K::Collection: return ItemData::Collection::Rate() >= 1;
         case K::Taps: return _game.taps() >= _goal.taps;
     }
@@ -257,6 +274,9 @@ std::string AutoPlayer::StateText() const {
       << (TownScene::Instance() ? TownScene::Instance()->playerState() : "-") << ", errand " << _plan.scenario;
     if (_move < _plan.moves.size()) o << " move '" << _plan.moves[_move].text << "'";
     o << ", time scale " << engine::Time::timeScale();
+    o << ", encyclopaedia " << int(ItemData::Collection::Rate() * 100) << " %";
+    for (const auto& item : ItemData::ItemArray())
+        if (ItemData::Collection::forCollection(item) && !ItemData::Collection::Get(item)) o << " -" << item;
     o << ", next ids:";
     for (const auto& id : ScenarioData::NextIDs()) o << " " << id;
     o << ", tappable:";
@@ -306,22 +326,22 @@ bool AutoPlayer::Act() {
 }
 
 bool AutoPlayer::InTitle() {
-    // After the story's end the start area only shakes the bookmark; the after-story starts from the shelf.
-    if (TapName("TapToStart")) {
-        _game.Advance(1);
-        return true;
-    }
-    // The review request and the share of the collection come up once the story is over.
-    if (TapName("CloseButton")) {
-        _game.Advance(0.5);
-        return true;
-    }
-    // The after-story opens from the title's button once the collection is complete.
-    if (_goal.kind == Goal::Kind::AfterStory && ItemData::Collection::Rate() >= 1) {
+    // The after-story opens from the title's button once the collection is complete; after the story's
+    // end the start area only shakes the bookmark.
+    if (_goal.kind == Goal::Kind::AfterStory && GameState::HasEnded() && ItemData::Collection::Rate() >= 1) {
         if (TapName("RestartButton") || TapName("EpilogueButton")) {
             _game.Advance(1);
             return true;
         }
+    }
+    // Then the review request and the share of the collection come up once the story is over.
+    if (TapName("CloseButton")) {
+        _game.Advance(0.5);
+        return true;
+    }
+    if (TapName("TapToStart")) {
+        _game.Advance(1);
+        return true;
     }
     if (GameState::HasEnded() && _goal.kind == Goal::Kind::AfterStory) {
         Stop("the after-story stays locked until the collection is complete (" +
@@ -369,6 +389,7 @@ bool AutoPlayer::InTown() {
         return true;
     }
     if (Scavenging()) return true;
+    if (Fevering()) return true;
     if (Dismiss()) return true;
     if (town->talk() && town->talk()->playing()) {
         _game.Step(3);
@@ -418,6 +439,12 @@ bool AutoPlayer::TownMove() {
         {
             // Nothing the rules let a player do: pick up cans, ride on or wait, as a player would.
             if (TapName("空き缶")) return true;
+            // After the story the music shop waits for a transmitter the trash drone drops: ride about
+            // until it comes.
+            if (WantsFeverDrone()) {
+                if (TapFeverDrone()) return true;
+                if (!MapState::IsMoving()) return EarnOnRoad();
+            }
             if (MapState::IsMoving()) {
                 _game.Advance(2);
                 return true;
@@ -431,8 +458,22 @@ bool AutoPlayer::TownMove() {
         _planned = false;
         return true;
     }
-    const PlanMove& m = _plan.moves[_move];
     using K = PlanMove::Kind;
+    // A trade found outside any shop (the bicycle left while the move before it was taken as done):
+    // back to the shop it was meant for.
+    if ((_plan.moves[_move].kind == K::Buy || _plan.moves[_move].kind == K::Sell) && !MapState::IsShop() &&
+        !_game.Find("/Map/とじるボタン", false)) {
+        if (_move > 0 && _plan.moves[_move - 1].kind == K::Go) {
+            --_move;
+            return true;
+        }
+        if (_plan.moves[_move].kind == K::Buy) {
+            const PlanMove go = ParseMove("go " + std::string(ToName(ItemData::Seller(_plan.moves[_move].item))));
+            _plan.moves.insert(_plan.moves.begin() + long(_move), go);
+            return true;
+        }
+    }
+    const PlanMove& m = _plan.moves[_move];
     auto next = [&] {
         ++_move;
         _moveStartTaps = _game.taps();
@@ -598,12 +639,51 @@ bool AutoPlayer::Scavenging() {
     return true;
 }
 
+bool AutoPlayer::Fevering() {
+    engine::GameObject* mode = engine::HeadlessDriver::Find("スラム/UI/Mode/FeverMode");
+    if (!mode || !mode->activeInHierarchy()) return false;
+    // The drops fall past: the transmitter first (the story's), then what pays.
+    for (const char* name : {"送信機", "ミニロボ", "空き缶"})
+        if (TapName(name)) {
+            _game.Step(1);
+            return true;
+        }
+    if (Dismiss()) return true;
+    _game.Step(3);
+    return true;
+}
+
+bool AutoPlayer::WantsFeverDrone() const {
+    return GameState::その後() && DroneTimers::FeverIsReady();
+}
+
+bool AutoPlayer::TapFeverDrone() {
+    for (auto& t : _game.Targets())
+        if (t.object->name() == "ゴミ箱" && t.path.find("/Drones/") != std::string::npos) {
+            if (_verbose) std::fprintf(stderr, "  tap %s\n", t.path.c_str());
+            _game.Tap(t);
+            _game.Advance(1);
+            return true;
+        }
+    return false;
+}
+
 bool AutoPlayer::Ride(const std::string& place) {
     const bool toPlace = MapState::IsMoving() && Here() == place;
     if (!toPlace) {
         if (TapName("MAP" + place)) {
             _game.Advance(1);
             return true;
+        }
+        // Standing outside the shop just left, the map does not ride to it: a person rides round by
+        // another place.
+        if (Here() == place && !MapState::IsShop() && !MapState::IsMoving() && _game.Find("/Map/とじるボタン", false)) {
+            for (店舗 p : {店舗::花屋, 店舗::なんでも屋, 店舗::カフェ, 店舗::本屋, 店舗::音楽屋})
+                if (std::string(ToName(p)) != place && DestinationRules::CanGo(p) && TapName("MAP" + std::string(ToName(p)))) {
+                    Note("rode round by another place to go back into the shop just left: " + place);
+                    _game.Advance(1);
+                    return true;
+                }
         }
         if (_verbose) {
             std::fprintf(stderr, "  no MAP%s among:", place.c_str());
@@ -616,7 +696,14 @@ bool AutoPlayer::Ride(const std::string& place) {
         }
         return false;
     }
+    // A detour chosen on the way leaves the map open, and the bicycle waits while it is: close it.
+    if (auto close = _game.Find("/Map/とじるボタン", false)) {
+        _game.Tap(*close);
+        _game.Advance(0.5);
+        return true;
+    }
     // On the way: the skip drone carries the bicycle when it is there; cans are picked up.
+    if (WantsFeverDrone() && TapFeverDrone()) return true;
     if (TapName("スキップボタン")) return true;
     if (TapName("ドローン")) return true;
     for (auto& t : _game.Targets())
@@ -670,14 +757,22 @@ void AutoPlayer::Collect() {
         if (!DestinationRules::CanGo(seller) && !AtShop(place)) continue;
         std::vector<PlanMove> fetch;
         if (seller == 店舗::ゴミ山) {
-            if (ScavengeState::NextItem(false) != item) continue;
-            fetch = {ParseMove("go " + place), ParseMove("dig")};
+            // The pile gives its finds in its own order: dig on while one still missing can be found now.
+            const auto finds = ItemData::ItemList(店舗::ゴミ山);
+            if (std::find(finds.begin(), finds.end(), item) == finds.end() || !ScavengeState::NextItem(false)) continue;
+            // A visit digs while the bag has room: the finds come in their own order.
+            fetch = {ParseMove("go " + place)};
+            const int digs = std::clamp(ItemData::Has::Max - 1 - ItemData::Has::Count(), 1, 4);
+            for (int i = 0; i < digs; ++i) fetch.push_back(ParseMove("dig"));
         } else {
             const auto rows = BuyRules::Rows(seller);
             if (std::find(rows.begin(), rows.end(), item) == rows.end() || !BuyRules::RowTappable(item)) continue;
             if (BuyRules::Price(item) > PlayerData::Deru() || BuyRules::Judge(item, BuyRules::Price(item))) continue;
             fetch = {ParseMove("go " + place), ParseMove("buy " + item)};
         }
+        // An errand that starts where the bicycle stands (a sale here) is come back to.
+        const bool errandHere = !_plan.moves.empty() && _plan.moves.front().kind != PlanMove::Kind::Go;
+        if (MapState::IsShop() && errandHere && Here() != place) fetch.push_back(ParseMove("go " + Here()));
         _avoid[item] = _game.taps() + 300;  // tried once in a while, not on every plan
         if (_verbose) std::fprintf(stderr, "  collecting %s at %s\n", item.c_str(), place.c_str());
         _plan.moves.insert(_plan.moves.begin(), fetch.begin(), fetch.end());

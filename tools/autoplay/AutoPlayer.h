@@ -60,6 +60,9 @@ private:
     bool Ride(const std::string& place);
     // In the scavenging mode: the pile tapped, the find taken. False when the mode is not shown.
     bool Scavenging();
+    bool Fevering();
+    bool WantsFeverDrone() const;
+    bool TapFeverDrone();
     void WaitOnTheRoad();
     // Drags the list of `menu` (a path part) towards the row `name`; false when there is nothing to drag.
     bool Reveal(const std::string& menu, const std::string& name);
@@ -88,6 +91,7 @@ private:
     int _progressTaps = 0;
     double _progressGame = 0;
     int _idleSteps = 0;
+    int _emptyActs = 0;
     std::map<std::string, int> _tries;  // taps tried for one move
     bool _done = false;
     std::vector<std::string> _nextIds;
