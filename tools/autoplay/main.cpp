@@ -12,6 +12,8 @@
 #include "platform/HeadlessDriver.h"
 #include "platform/Object.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/Preferences.h"
+#include "platform/prefs/SqlitePreferences.h"
 #include "town/TownScene.h"
 #include "state/ItemData.h"
 #include "state/Places.h"
@@ -28,7 +30,7 @@ void PrintState(AutoGame& game) {
     for (auto& b : game.Balloons()) std::printf("  balloon: %s\n", b.c_str());
 }
 
-// Commands, one a line: targets | tap SUFFIX | step N | adv S | clock S | shot FILE | state
+// Commands, one a line: targets | tap SUFFIX | step N | adv S | clock S | shot FILE | state | save FILE
 int Explore(AutoGame& game, std::istream& in) {
     for (std::string line; std::getline(in, line);) {
         std::istringstream ls(line);
@@ -92,6 +94,21 @@ int Explore(AutoGame& game, std::istream& in) {
             std::printf("\n");
         } else if (op == "state") {
             PrintState(game);
+        } else if (op == "save") {
+            // The save as it stands, as the game's own store file: open it with `slumride --prefs FILE`.
+            std::string f;
+            ls >> f;
+            engine::Prefs().Save();
+            auto out = engine::MakeSqlitePreferences(f);
+            out->DeleteAll();
+            const engine::Preferences& in = engine::Prefs();
+            for (const auto& key : in.Keys()) {
+                if (auto v = in.FindString(key)) out->SetString(key, *v);
+                else if (auto i = in.FindInt(key)) out->SetInt(key, *i);
+                else if (auto x = in.FindFloat(key)) out->SetFloat(key, *x);
+            }
+            out->Save();
+            std::printf("  saved %zu keys to %s\n", in.Keys().size(), f.c_str());
         }
     }
     return 0;
@@ -105,7 +122,7 @@ void Usage() {
         "  and writes it as JSON to FILE; exits 1 when the goal was not reached (stuck: a screenshot, the\n"
         "  last balloons and the state are in the report)\n"
         "  --explore FILE|-  run commands instead (play GOAL, targets, tap SUFFIX, hits PATH, town, step N, adv S,\n"
-        "                    clock S, shot F, state)\n"
+        "                    clock S, shot F, state, save F: the save as a store file for --prefs)\n"
         "  AUTOPLAY_DRAW=1 draws every frame; AUTOPLAY_HEADLESS=1 runs on the headless device (no screenshot)");
 }
 
