@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/render/Png.h"
+#include "platform/render/Text.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/ScreenCapture.h"
@@ -244,4 +245,29 @@ TEST_F(UiTest, LabelsUseTheRealFontsOnTheHeadlessDevice) {
     EXPECT_LT(label->effectiveFontSize(), 80);
     EXPECT_GE(label->effectiveFontSize(), 10);
     EXPECT_LE(label->layout().size.y, 200.5f);
+}
+
+// Every alignment places each line in the label's box, wrapped or not; an unwrapped line too long
+// for the box overflows on the side away from its alignment.
+TEST_F(UiTest, AlignmentPlacesLinesInTheBoxWithAndWithoutWrapping) {
+    GameObject* c = MakeCanvas("Canvas");
+    GameObject* g = GameObject::Create("Label", c);
+    const float width = 400;
+    g->transform().sizeDelta = {width, 300};
+    auto* label = g->AddComponent<Text>();
+    label->fontSize = 32;
+    for (const char* text : {"Deru\nKolibe rides", "Kolibe rides a bicycle through the slum town"})
+        for (bool wrap : {true, false})
+            for (int a = 0; a < 9; ++a) {
+                label->text = text;
+                label->enableWordWrapping = wrap;
+                label->alignment = TextAnchor(a);
+                driver.Step();
+                const TextLayout* l = label->textLayout();
+                ASSERT_NE(l, nullptr);
+                for (const auto& line : l->lines) {
+                    const float expected = a % 3 == 0 ? 0 : a % 3 == 1 ? (width - line.width) / 2 : width - line.width;
+                    EXPECT_NEAR(line.left, expected, 0.01f) << text << " wrap " << wrap << " alignment " << a;
+                }
+            }
 }

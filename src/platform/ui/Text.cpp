@@ -127,7 +127,8 @@ const LabelLayout& Text::layout() {
     } else {
         _fittedSize = 0;
     }
-    return Cached(_box, enableWordWrapping ? box.x : 0);
+    // Unwrapped text still gets the box's width: its lines align in the box, not in themselves.
+    return Cached(_box, box.x);
 }
 
 const TextLayout* Text::textLayout() {

@@ -50,7 +50,7 @@ struct LabelDrawOptions {
 class TextEngine {
 public:
     virtual ~TextEngine() = default;
-    // box.x <= 0 or !style.wrap: no wrapping.
+    // box.x <= 0 or !style.wrap: no wrapping; a box width still aligns the lines in it.
     virtual LabelLayout Layout(std::string_view text, const LabelStyle& style, Vec2 box) = 0;
     // The largest whole size in [minSize, maxSize] at which the text fits the box.
     virtual float FitSize(std::string_view /*text*/, const LabelStyle& /*style*/, Vec2 /*box*/, float /*minSize*/,
