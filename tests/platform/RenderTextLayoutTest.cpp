@@ -232,6 +232,68 @@ TEST(RenderTextLayout, FitSizeFindsTheLargestSizeThatFits) {
     EXPECT_LE(Text().Layout(t, Style(Text().FitSize(t, one, {400, 150}, 10, 80)), {})->size.x, 400);
 }
 
+// Shrinking to fit keeps the words of spaced scripts whole: a size that fits only by cutting a word
+// is too big. A word too long even at the smallest size is cut there. Japanese breaks between
+// characters, so its fit stays the largest size whose lines fit the box.
+TEST(RenderTextLayout, FitSizeShrinksRatherThanCutAWord) {
+    auto fitsBox = [](const TextLayout& l, Vec2 box) { return l.size.x <= box.x + 0.01f && l.size.y <= box.y + 0.01f; };
+    // Every line but the last ends at a space or after a hyphen.
+    auto wordsWhole = [](const TextLayout& l) {
+        for (int i = 0; i + 1 < int(l.lines.size()); ++i) {
+            const std::uint32_t last = l.chars[l.lines[i].endChar - 1].codepoint;
+            if (!text::IsSpace(last) && last != '-') return false;
+        }
+        return true;
+    };
+    struct Case {
+        const char* text;
+        Vec2 box;
+    };
+    const Case spaced[] = {
+        {"Bookmark", {70, 140}},
+        {"Bookmark", {140, 140}},
+        {"Transfer data", {120, 200}},
+        {"Show them to Shiori", {150, 300}},
+        {"well-known bookshop", {160, 300}},
+        {"책갈피", {70, 140}},
+        {"데이터 이전", {90, 200}},
+    };
+    for (const Case& c : spaced) {
+        const TextStyle style = Style(40, "しねきゃぷしょん");
+        const float size = Text().FitSize(c.text, style, c.box, 8, 72);
+        TextStyle at = style;
+        at.size = size;
+        auto l = Text().Layout(c.text, at, {c.box.x, 0});
+        EXPECT_TRUE(fitsBox(*l, c.box)) << c.text << " at " << size;
+        EXPECT_TRUE(wordsWhole(*l)) << c.text << " at " << size << ": \"" << LineText(*l, 0) << "\" first";
+        EXPECT_FALSE(l->wordsCut) << c.text;
+        // The next size up cuts a word or leaves the box.
+        at.size = size + 1;
+        auto bigger = Text().Layout(c.text, at, {c.box.x, 0});
+        EXPECT_TRUE(!fitsBox(*bigger, c.box) || !wordsWhole(*bigger)) << c.text << " at " << size + 1;
+    }
+    // At its smallest size a word still too long for the box is cut.
+    const TextStyle style = Style(40, "しねきゃぷしょん");
+    EXPECT_EQ(Text().FitSize("Bookmark", style, {30, 300}, 12, 40), 12);
+    TextStyle small = style;
+    small.size = 12;
+    auto cut = Text().Layout("Bookmark", small, {30, 0});
+    EXPECT_GT(cut->lines.size(), 1u);
+    EXPECT_TRUE(cut->wordsCut);
+    // Japanese: the largest size whose lines fit, cut anywhere between characters.
+    for (const Case& c : {Case{"しおり", {70, 140}}, Case{"それから、十年。", {160, 110}},
+                          Case{"長い説明文がここに入ります。", {200, 150}}}) {
+        const float size = Text().FitSize(c.text, style, c.box, 8, 72);
+        float largest = 8;
+        for (int s = 8; s <= 72; ++s) {
+            TextStyle at = style;
+            at.size = float(s);
+            if (fitsBox(*Text().Layout(c.text, at, {c.box.x, 0}), c.box)) largest = float(s);
+        }
+        EXPECT_EQ(size, largest) << c.text;
+    }
+}
+
 TEST(RenderTextLayout, CaretsFollowCharacters) {
     auto l = Text().Layout("ab\ncd", Style(40), {});
     ASSERT_EQ(l->CharCount(), 5);

@@ -4,6 +4,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/anim/Animation.h"
+#include "platform/render/Text.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
@@ -124,14 +125,25 @@ TEST_F(ScenesTest, TheAfterStorysClosingBookShowsItsEndAndReturnsToTheTitle) {
     EXPECT_TRUE(GameState::BtSクリア済み());
 }
 
+// The title after the last ending, the review already asked for.
+class TitleAfterTheEnd : public ScenesTest {
+  protected:
+    // Opens the title and waits until the bookmark has come down.
+    testing::AssertionResult ShowTheBookmark() {
+        AtStory({"エンドC章-END"});
+        GameState::Setクリア済み(true);
+        GameState::Setレビュー済み(true);
+        driver.LoadScene("タイトル");
+        if (!driver.StepUntil([] { return Active("タイトル/しおり"); }, 6))
+            return testing::AssertionFailure() << "no bookmark";
+        return testing::AssertionSuccess();
+    }
+};
+
 // With the story at its end, the start area only shakes the bookmark, and the shake stops after 1 s.
-TEST_F(ScenesTest, AtTheEndOfTheStoryTapToStartOnlyShakesTheBookmark) {
-    AtStory({"エンドC章-END"});
-    GameState::Setクリア済み(true);
-    GameState::Setレビュー済み(true);
+TEST_F(TitleAfterTheEnd, AtTheEndOfTheStoryTapToStartOnlyShakesTheBookmark) {
+    ASSERT_TRUE(ShowTheBookmark());
     ASSERT_TRUE(GameState::HasEnded());
-    driver.LoadScene("タイトル");
-    ASSERT_TRUE(driver.StepUntil([] { return Active("タイトル/しおり"); }, 6));
     auto* bookmark = Find<engine::Animator>("タイトル/しおり");
     driver.Advance(1);
     ASSERT_TRUE(driver.Tap("タイトル/StartScreen/TapToStart"));
@@ -145,12 +157,8 @@ TEST_F(ScenesTest, AtTheEndOfTheStoryTapToStartOnlyShakesTheBookmark) {
 
 // The after-story entry: locked texts while the collection is incomplete; with it complete, the dialog's
 // button starts the after-story over the saved progress and keeps what survives a new game.
-TEST_F(ScenesTest, TheAfterStoryDialogIsLockedUntilTheCollectionIsCompleteThenRestartsTheStory) {
-    AtStory({"エンドC章-END"});
-    GameState::Setクリア済み(true);
-    GameState::Setレビュー済み(true);
-    driver.LoadScene("タイトル");
-    ASSERT_TRUE(driver.StepUntil([] { return Active("タイトル/しおり"); }, 6));
+TEST_F(TitleAfterTheEnd, TheAfterStoryDialogIsLockedUntilTheCollectionIsCompleteThenRestartsTheStory) {
+    ASSERT_TRUE(ShowTheBookmark());
     driver.Advance(1);
     auto* dialog = Find<StoryDialog>("タイトル/StoryDialog");
     ASSERT_TRUE(driver.Tap("タイトル/しおり/EpilogueButton"));
@@ -205,12 +213,8 @@ TEST_F(ScenesTest, AnUndefinedViewTransitionIsRefused) {
 
 // The bookmark opens the memories view: taps on the title are held back until the animation has ended,
 // then the book menu is told it is shown; "TitleButton" plays the way back.
-TEST_F(ScenesTest, TheBookmarkOpensTheMemoriesViewWithTapsHeldUntilItHasOpened) {
-    AtStory({"エンドC章-END"});
-    GameState::Setクリア済み(true);
-    GameState::Setレビュー済み(true);
-    driver.LoadScene("タイトル");
-    ASSERT_TRUE(driver.StepUntil([] { return Active("タイトル/しおり"); }, 6));
+TEST_F(TitleAfterTheEnd, TheBookmarkOpensTheMemoriesViewWithTapsHeldUntilItHasOpened) {
+    ASSERT_TRUE(ShowTheBookmark());
     driver.Advance(1);
     struct Shown : engine::ComponentT<Shown> {
         int count = 0;
@@ -228,6 +232,24 @@ TEST_F(ScenesTest, TheBookmarkOpensTheMemoriesViewWithTapsHeldUntilItHasOpened) 
     ASSERT_TRUE(driver.Tap("タイトル/BookMenu/BookMenu/TitleButton"));  // on the shelf
     ASSERT_TRUE(driver.StepUntil([title] { return title->animator()->normalizedTime() <= 0; }, 3));
     EXPECT_EQ(menu->count, 1) << "going back tells the menu nothing";
+}
+
+// The bookmark's label under the ribbon keeps its word whole, on one line in its box, in every language.
+TEST_F(TitleAfterTheEnd, TheBookmarksLabelKeepsItsWordWholeInEveryLanguage) {
+    ASSERT_TRUE(ShowTheBookmark());
+    auto* label = Find<engine::ui::Text>("タイトル/しおり/Label");
+    ASSERT_NE(label, nullptr);
+    for (const std::string language : {"英語", "韓国語", "日本語"}) {
+        BrinwickSettings::Set言語(language);
+        driver.Step();
+        ASSERT_FALSE(label->text.empty()) << language;
+        const engine::TextLayout* l = label->textLayout();
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(label->lineCount(), 1) << language << ": " << label->text << " at " << label->effectiveFontSize();
+        EXPECT_FALSE(l->wordsCut) << language;
+        EXPECT_LE(l->size.x, label->transform().size().x) << language;
+        EXPECT_GE(label->effectiveFontSize(), label->fontSizeMin) << language;
+    }
 }
 
 // The language panel's toggles set the language named by their object.

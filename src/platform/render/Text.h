@@ -69,6 +69,7 @@ struct TextLayout {
     Vec2 box;     // laid out in (x <= 0: no width)
     Vec2 size;    // widest line × total height: the preferred size
     Rect bounds;  // where the text sits in the box after alignment
+    bool wordsCut = false;  // a word of a spaced script was cut for want of width
 
     int CharCount() const { return int(chars.size()); }
     // The caret position (0..CharCount()) nearest to `p`, for taps in a text field.
@@ -104,7 +105,8 @@ public:
     Vec2 PreferredSize(std::string_view text, const TextStyle& style, float width = 0);
 
     // The largest whole size in [minSize, maxSize] at which the text fits `box` (wrapping at its
-    // width when the style wraps); minSize when nothing fits. For labels that shrink to fit.
+    // width when the style wraps) without cutting a word; minSize when nothing fits. For labels
+    // that shrink to fit.
     float FitSize(std::string_view text, const TextStyle& style, Vec2 box, float minSize, float maxSize);
 
     // Draws a layout placed by `transform` (layout coordinates to the device's coordinates). Glyphs

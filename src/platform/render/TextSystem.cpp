@@ -147,8 +147,9 @@ float TextSystem::FitSize(std::string_view text, const TextStyle& style, Vec2 bo
     TextStyle s = style;
     auto fits = [&](int size) {
         s.size = float(size);
-        const Vec2 got = Layout(text, s, {box.x, 0})->size;
-        return got.y <= box.y + 0.01f && (box.x <= 0 || got.x <= box.x + 0.01f);
+        auto l = Layout(text, s, {box.x, 0});
+        // A size that has to cut a word in two does not fit: a smaller one may keep it whole.
+        return l->size.y <= box.y + 0.01f && (box.x <= 0 || l->size.x <= box.x + 0.01f) && !l->wordsCut;
     };
     if (!fits(lo)) return float(lo);
     while (lo < hi) {
@@ -240,6 +241,10 @@ std::shared_ptr<const TextLayout> TextSystem::Impl::Compute(std::string_view sou
                         while (breakAt < n && text::IsNoLineStart(items[breakAt].cp)) ++breakAt;
                     }
                 }
+                // A cut between two letters of a script that spaces its words splits a word.
+                if (lastBreak <= lineStart && breakAt > lineStart && breakAt < n &&
+                    !text::IsCjk(items[breakAt - 1].cp) && !text::IsCjk(items[breakAt].cp))
+                    L.wordsCut = true;
                 ranges.push_back({lineStart, breakAt, breakAt});
                 wrapped = true;
                 lineStart = breakAt;
