@@ -35,6 +35,8 @@ void BookMenu::ShowTablet(bool usable) {
     if (GameObject* disabled = _tabletButton->Find("Disabled")) {
         if (auto* cover = disabled->GetComponent<engine::ui::Image>()) cover->fillAmount = usable ? 0.f : 1.f;
         disabled->transform().localScale = {1, 1, 1};
+        // The cover's fill hides only the cover: its lock goes with it.
+        disabled->SetActive(!usable);
     }
 }
 

@@ -62,6 +62,9 @@ engine::Task TitleScene::OnEndInit() {
     if (_fromEnding) co_await engine::WaitSeconds{2};
     if (_bookmark) _bookmark->Show(0.5f);
     co_await engine::WaitSeconds{0.5};
+    // A view change under way holds taps until it ends; a request opened now would hold the game's time,
+    // and the change with it, for good.
+    co_await engine::WaitUntil{[this] { return _starting || !_canvas || _canvas->blocksRaycasts; }};
     if (_starting) co_return;
     if (!GameState::レビュー済み() && _reviewDialog) _reviewDialog->Show(0.5f);
     if (GameState::アイテム図鑑シェア() && _shareDialog) {

@@ -198,6 +198,27 @@ TEST_F(ScenesTest, TheReviewRequestDoesNotOpenOverAGameBeingStarted) {
     EXPECT_GT(engine::Time::timeScale(), 0);
 }
 
+// After the after-story the title opens on the memories view. The review request waits for that change to
+// end: opened during it, the request held the game's time and so the change, which held every tap.
+TEST_F(ScenesTest, AfterTheAfterStoryTheReviewRequestWaitsForTheMemoriesViewAndAnswers) {
+    AtStory({"BtS章-END"});
+    GameState::Setクリア済み(true);
+    GameState::Setタブレット解放(true);
+    GameState::SetBtSクリア済み(true);
+    driver.LoadScene("タイトル");
+    ASSERT_TRUE(driver.StepUntil([] { return Active("タイトル/ReviewDialog"); }, 6));
+    ASSERT_TRUE(driver.StepUntil([this] { return driver.Tap("タイトル/ReviewDialog/Panel/CloseButton"); }, 3))
+        << "time scale " << engine::Time::timeScale();
+    ASSERT_TRUE(driver.StepUntil([] { return !Active("タイトル/ReviewDialog"); }, 2));
+    EXPECT_GT(engine::Time::timeScale(), 0);
+    EXPECT_TRUE(Active("タイトル/BookMenu"));
+    EXPECT_TRUE(Find<engine::ui::CanvasGroup>("タイトル")->blocksRaycasts) << "the memories view answers";
+    EXPECT_TRUE(driver.StepUntil([] { return !GameState::タブレット解放(); }, 3)) << "the tablet's unlock played";
+    engine::GameObject* tablet = engine::HeadlessDriver::Find("タイトル/BookMenu")->FindDeep("TabletButton", false);
+    ASSERT_TRUE(tablet);
+    EXPECT_FALSE(tablet->Find("Disabled/Lock")->activeInHierarchy()) << "no lock on the unlocked tablet";
+}
+
 // An undefined view change is refused with its message and changes nothing.
 TEST_F(ScenesTest, AnUndefinedViewTransitionIsRefused) {
     driver.LoadScene("タイトル");
