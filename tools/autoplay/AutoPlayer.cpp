@@ -207,11 +207,12 @@ bool AutoPlayer::Reached() {
         case K::EndingC:
             return Contains(_report.endings, "エンドA") && Contains(_report.endings, "エンドB") &&
                    Contains(_report.endings, "エンドC");
-        // To its end: the closing book has been read and the title is back.
+        // To its end: the closing book has been read and the title is back and answers, on the shelf
+        // with the tablet it unlocks.
         case K::AfterStory:
             return Contains(_report.endings, "エンドA") && Contains(_report.endings, "エンドB") &&
                    Contains(_report.endings, "エンドC") && Contains(_report.endings, "エンドBtS") &&
-                   _game.SceneName() == "タイトル";
+                   _game.SceneName() == "タイトル" && _game.Find("/TabletButton", false).has_value();
         case K::Collection: return ItemData::Collection::Rate() >= 1;
         case K::Taps: return _game.taps() >= _goal.taps;
     }
@@ -328,7 +329,8 @@ bool AutoPlayer::Act() {
 bool AutoPlayer::InTitle() {
     // The after-story opens from the title's button once the collection is complete; after the story's
     // end the start area only shakes the bookmark.
-    if (_goal.kind == Goal::Kind::AfterStory && GameState::HasEnded() && ItemData::Collection::Rate() >= 1) {
+    if (_goal.kind == Goal::Kind::AfterStory && GameState::HasEnded() && ItemData::Collection::Rate() >= 1 &&
+        !Contains(_report.endings, "エンドBtS")) {
         if (TapName("RestartButton") || TapName("EpilogueButton")) {
             _game.Advance(1);
             return true;
@@ -343,7 +345,7 @@ bool AutoPlayer::InTitle() {
         _game.Advance(1);
         return true;
     }
-    if (GameState::HasEnded() && _goal.kind == Goal::Kind::AfterStory) {
+    if (GameState::HasEnded() && _goal.kind == Goal::Kind::AfterStory && ItemData::Collection::Rate() < 1) {
         Stop("the after-story stays locked until the collection is complete (" +
              std::to_string(int(ItemData::Collection::Rate() * 100)) + " %)");
         return true;
