@@ -1,5 +1,7 @@
 #include "town/Shop.h"
 
+#include <vector>
+
 #include "platform/scenefile/Reflect.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -25,8 +27,9 @@ std::string Shop::FrontName() {
 void Shop::ShowAt(float x) {
     transform().anchoredPosition = {x, 0};
     _arriving = x > 0;
-    Show(0.5f);
+    // The front is chosen before the layer is shown, so what OnEnable asks goes to this front's clerk.
     SetShop();
+    Show(0.5f);
     // Rebuilt in place: the clerk's state is set once for this showing.
     if (x == 0 && _listener) {
         GameState::RemoveListener(*_listener);
@@ -62,7 +65,7 @@ void Shop::UpdateState() {
     const std::string front = _shop->name();
     if (GameState::isEpilogue()) ScenarioData::GoToEnd(front);
     const std::string state = ScenarioData::ShopState(front).value_or("");
-    _talker->StartTask(_talker->WaitAction("通常"));
+    std::vector<std::string> actions{"通常"};
     if (!state.empty()) {
         std::size_t start = 0;
         while (start <= state.size()) {
@@ -70,13 +73,14 @@ void Shop::UpdateState() {
             const std::string line = state.substr(start, end == std::string::npos ? std::string::npos : end - start);
             const std::string colon = "：";
             if (auto at = line.find(colon); at != std::string::npos && line.substr(0, at) == "店員")
-                _talker->StartTask(_talker->WaitAction(line.substr(at + colon.size())));
+                actions.push_back(line.substr(at + colon.size()));
             if (end == std::string::npos) break;
             start = end + 1;
         }
     } else if (GameState::店員不在()) {
-        _talker->StartTask(_talker->WaitAction("不在"));
+        actions.push_back("不在");
     }
+    _talker->SetState(std::move(actions));
 }
 
 Talker* Shop::talker() { return _talker && _talker->gameObject().activeInHierarchy() ? _talker : nullptr; }

@@ -1,6 +1,7 @@
 #include "town/Talker.h"
 
 #include <cmath>
+#include <utility>
 
 #include "app/BrinwickTime.h"
 #include "platform/Log.h"
@@ -57,6 +58,19 @@ void Talker::Think(const std::string& text, bool autoHide) {
 void Talker::Stop() {
     if (_fukidasi) _fukidasi->Hide();
     if (_thinking) _thinking->Hide();
+}
+
+void Talker::SetState(std::vector<std::string> actions) {
+    _state = std::move(actions);
+    if (isActiveAndEnabled()) TakeState();
+}
+
+void Talker::OnEnable() {
+    TakeState();
+}
+
+void Talker::TakeState() {
+    for (auto& action : std::exchange(_state, {})) StartTask(WaitAction(std::move(action)));
 }
 
 void Talker::OnDisable() {

@@ -4,6 +4,7 @@
 // other plain talker is a shop clerk, whose picture is the child "Clerk".
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Math.h"
 #include "platform/Object.h"
@@ -27,11 +28,16 @@ class Talker : public engine::ComponentT<Talker> {
     void Think(const std::string& text, bool autoHide);
     virtual void Stop();
     virtual engine::Task WaitAction(std::string action);
+    // Puts the character into a standing state: `actions` in turn (a shop's "通常", then its state's).
+    // A talker not shown yet keeps the last state asked for and takes it when it is enabled: a parent
+    // that asks from its own OnEnable runs before its children count as active.
+    void SetState(std::vector<std::string> actions);
     std::string TweenId() const { return "TalkerAction" + gameObject().name(); }
     // The pose shown now: the active child without a balloon (tests, the runner).
     std::string pose() const;
 
     void Awake() override;
+    void OnEnable() override;
     void OnDisable() override;
     static void Register();
 
@@ -41,7 +47,10 @@ class Talker : public engine::ComponentT<Talker> {
     static bool CarriesBalloon(const engine::GameObject* child);
 
   private:
+    void TakeState();
     engine::Task SetBoyAction(std::string action);
     engine::Task SetShopAction(std::string action);
     void ShowClerkPose(std::string_view pose);
+
+    std::vector<std::string> _state;  // asked for while not shown
 };
