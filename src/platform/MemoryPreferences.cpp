@@ -46,4 +46,14 @@ private:
 
 std::unique_ptr<Preferences> MakeMemoryPreferences() { return std::make_unique<MemoryPreferences>(); }
 
+void CopyPreferences(const Preferences& from, Preferences& to) {
+    to.DeleteAll();
+    for (const auto& key : from.Keys()) {
+        if (auto v = from.FindString(key)) to.SetString(key, *v);
+        else if (auto i = from.FindInt(key)) to.SetInt(key, *i);
+        else if (auto x = from.FindFloat(key)) to.SetFloat(key, *x);
+    }
+    to.Save();
+}
+
 }  // namespace engine

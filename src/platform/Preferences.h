@@ -44,5 +44,7 @@ public:
 Preferences& Prefs();
 void SetPrefs(std::unique_ptr<Preferences> prefs);
 std::unique_ptr<Preferences> MakeMemoryPreferences();
+// Replaces everything `to` holds with what `from` holds, kind by kind (a save carried to another store).
+void CopyPreferences(const Preferences& from, Preferences& to);
 
 }  // namespace engine

@@ -23,6 +23,12 @@ namespace {
 
 using namespace autoplay;
 
+// The save as it stands, as the game's own store file: open it with `slumride --prefs FILE`.
+void SaveTo(const std::string& file) {
+    engine::Prefs().Save();
+    engine::CopyPreferences(engine::Prefs(), *engine::MakeSqlitePreferences(file));
+}
+
 void PrintState(AutoGame& game) {
     std::printf("scene %s  deru %d  taps %d  time %.1f s  town %s\n", game.SceneName().c_str(), PlayerData::Deru(),
                 game.taps(), game.GameSeconds(),
@@ -95,20 +101,10 @@ int Explore(AutoGame& game, std::istream& in) {
         } else if (op == "state") {
             PrintState(game);
         } else if (op == "save") {
-            // The save as it stands, as the game's own store file: open it with `slumride --prefs FILE`.
             std::string f;
             ls >> f;
-            engine::Prefs().Save();
-            auto out = engine::MakeSqlitePreferences(f);
-            out->DeleteAll();
-            const engine::Preferences& in = engine::Prefs();
-            for (const auto& key : in.Keys()) {
-                if (auto v = in.FindString(key)) out->SetString(key, *v);
-                else if (auto i = in.FindInt(key)) out->SetInt(key, *i);
-                else if (auto x = in.FindFloat(key)) out->SetFloat(key, *x);
-            }
-            out->Save();
-            std::printf("  saved %zu keys to %s\n", in.Keys().size(), f.c_str());
+            SaveTo(f);
+            std::printf("  saved %zu keys to %s\n", engine::Prefs().Keys().size(), f.c_str());
         }
     }
     return 0;
@@ -117,10 +113,12 @@ int Explore(AutoGame& game, std::istream& in) {
 void Usage() {
     std::puts(
         "usage: slumride-autoplay --goal GOAL [--seed N] [--report FILE] [--screenshot FILE] [--stuck-taps N]\n"
+        "                         [--save FILE]\n"
         "  GOAL: ending-A | ending-B | ending-C | after-story | collection | taps:N\n"
         "  plays a fresh save (in memory) headless towards GOAL through taps on what is shown, prints a report\n"
         "  and writes it as JSON to FILE; exits 1 when the goal was not reached (stuck: a screenshot, the\n"
-        "  last balloons and the state are in the report)\n"
+        "  last balloons and the state are in the report); --save writes the save where the play ended as a\n"
+        "  store file (for slumride --prefs and slumride-monkey --save)\n"
         "  --explore FILE|-  run commands instead (play GOAL, targets, tap SUFFIX, hits PATH, town, step N, adv S,\n"
         "                    clock S, shot F, state, save F: the save as a store file for --prefs)\n"
         "  AUTOPLAY_DRAW=1 draws every frame; AUTOPLAY_HEADLESS=1 runs on the headless device (no screenshot)");
@@ -130,7 +128,7 @@ void Usage() {
 
 int main(int argc, char** argv) {
     using namespace autoplay;
-    std::string explore, goalText, reportPath, shotPath;
+    std::string explore, goalText, reportPath, shotPath, savePath;
     std::uint64_t seed = 1;
     int stuckTaps = 400;
     bool verbose = false;
@@ -142,6 +140,7 @@ int main(int argc, char** argv) {
         else if (a == "--seed") seed = std::strtoull(value().c_str(), nullptr, 10);
         else if (a == "--report") reportPath = value();
         else if (a == "--screenshot") shotPath = value();
+        else if (a == "--save") savePath = value();
         else if (a == "--verbose") verbose = true;
         else if (a == "--stuck-taps") stuckTaps = std::atoi(value().c_str());
         else if (a == "--help" || a == "-h") {
@@ -187,6 +186,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (!savePath.empty()) SaveTo(savePath);
     // The process ends here as the game does, without taking the scenes down one by one.
     std::fflush(nullptr);
     std::_Exit(report.reached ? 0 : 1);

@@ -18,8 +18,10 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Object.h"
+#include "platform/Preferences.h"
 #include "platform/Scene.h"
 #include "platform/art/BakedArt.h"
+#include "platform/prefs/SqlitePreferences.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SoundLibrary.h"
 #include "platform/render/InputEvent.h"
@@ -115,6 +117,18 @@ bool Monkey::Boot() {
     engine::HeadlessDriver::Options d;
     d.seed = _o.seed;
     _driver = std::make_unique<engine::HeadlessDriver>(d);  // memory preferences: a fresh save
+    if (!_o.save.empty()) {
+        // Read from a copy, so a store the opener finds broken is set aside there, not here.
+        std::error_code ec;
+        const auto copy = std::filesystem::temp_directory_path() / ("slumride-monkey-save-" + std::to_string(_o.seed) + ".sqlite");
+        if (!std::filesystem::is_regular_file(_o.save) ||
+            !std::filesystem::copy_file(_o.save, copy, std::filesystem::copy_options::overwrite_existing, ec)) {
+            std::fprintf(stderr, "monkey: cannot start: no save at %s\n", _o.save.c_str());
+            return false;
+        }
+        engine::CopyPreferences(*engine::MakeSqlitePreferences(copy), engine::Prefs());
+        std::filesystem::remove(copy, ec);
+    }
     auto shared = _shared;
     const bool verbose = _o.verbose;
     engine::SetLogSink([shared, verbose](engine::LogLevel level, std::string_view m) {
@@ -344,8 +358,9 @@ std::optional<std::string> Monkey::BackKey() {
     _device->PushEvent(engine::InputEvent::KeyPress(T::KeyDown, engine::Key::Escape));
     Frame();
     _device->PushEvent(engine::InputEvent::KeyPress(T::KeyUp, engine::Key::Escape));
-    // Something must answer within two seconds: the quit dialog, or a change of what is shown.
-    for (int i = 0; i < 120; ++i) {
+    // Something must answer within three seconds: the quit dialog, or a change of what is shown (a game
+    // being started from the title holds its first two seconds for the title's own slide).
+    for (int i = 0; i < 180; ++i) {
         Frame();
         if (_shared->exitDialogs > dialogs) {
             Note("  the quit dialog was offered (and declined)");

@@ -34,6 +34,11 @@ struct Options {
     // Breaks an invariant at this step, to show that the checks fire ("deru", "bag", "error").
     std::string breakWhat;
     long breakAt = -1;
+    std::string save;  // a store file to start from instead of a fresh save (read, never written)
+    // The options that make the same run again.
+    std::string ReplayArgs() const {
+        return "--seed " + std::to_string(seed) + (save.empty() ? "" : " --save " + save);
+    }
 };
 
 // What the run reached, to judge how much of the game it saw.

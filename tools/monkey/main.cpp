@@ -36,7 +36,8 @@ void Usage() {
         "  --history N       how many of the last actions a failure shows (default 30)\n"
         "  --progress N      a line on standard error every N steps (long runs)\n"
         "  --probe PATH      at the end, list what can be tapped and what a tap at PATH's centre hits\n"
-        "  --break WHAT@STEP break an invariant on purpose (deru, bag, error): shows the checks fire");
+        "  --break WHAT@STEP break an invariant on purpose (deru, bag, error): shows the checks fire\n"
+        "  --save FILE       start from this store file (slumride-autoplay --save) instead of a fresh save");
 }
 
 // What was going on when the process dies (a crash, a sanitizer's report).
@@ -48,8 +49,8 @@ void PrintRecent() {
     std::fprintf(stderr, "monkey: died at step %ld (seed %llu); the last actions:\n", g_monkey->stepsDone(),
                  static_cast<unsigned long long>(g_monkey->options().seed));
     for (const auto& a : g_monkey->recent()) std::fprintf(stderr, "  %s\n", a.c_str());
-    std::fprintf(stderr, "monkey: replay: slumride-monkey --seed %llu --steps %ld\n",
-                 static_cast<unsigned long long>(g_monkey->options().seed), g_monkey->stepsDone());
+    std::fprintf(stderr, "monkey: replay: slumride-monkey %s --steps %ld\n", g_monkey->options().ReplayArgs().c_str(),
+                 g_monkey->stepsDone());
 }
 
 void OnFatalSignal(int sig) {
@@ -80,6 +81,8 @@ bool Parse(int argc, char** argv, monkey::Options& o, bool& replay, bool& help) 
             o.history = std::max(1, std::atoi(argv[++i]));
         } else if (s == "--progress" && hasValue) {
             o.progress = std::atol(argv[++i]);
+        } else if (s == "--save" && hasValue) {
+            o.save = argv[++i];
         } else if (s == "--probe" && hasValue) {
             o.probe = argv[++i];
         } else if (s == "--break" && hasValue) {
@@ -155,8 +158,7 @@ int main(int argc, char** argv) {
             std::printf("monkey: screenshot %s\n", shot.c_str());
         else
             std::printf("monkey: no screenshot: %s\n", why.c_str());
-        std::printf("monkey: replay: slumride-monkey --seed %llu --steps %ld --replay\n",
-                    static_cast<unsigned long long>(o.seed), m.stepsDone());
+        std::printf("monkey: replay: slumride-monkey %s --steps %ld --replay\n", o.ReplayArgs().c_str(), m.stepsDone());
         g_monkey = nullptr;
         return 1;
     }
