@@ -4,6 +4,8 @@
 #include "platform/scenefile/Reflect.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "scenes/ItemCollection.h"
+#include "scenes/TitleScene.h"
 #include "state/GameState.h"
 
 using engine::GameObject;
@@ -102,7 +104,15 @@ void BookMenu::OnClick(GameObject* click) {
     if (name == "KolibeButton") StartTask(Transition(Book::KOLIBE, true));
     else if (name == "ItemButton") StartTask(Transition(Book::アイテム図鑑, true));
     else if (name == "TabletButton") StartTask(Transition(Book::タブレット, true));
-    else if (name == "回想もどるボタン") StartTask(Transition(_lastShown, false));
+    else if (name == "回想もどるボタン") {
+        // Over the encyclopaedia an item's card is open: back closes the card first (the back key
+        // clicks this button too).
+        auto* items = click->parent() ? click->parent()->GetComponentInChildren<ItemCollection>() : nullptr;
+        if (items && items->CloseItemDialog()) return;
+        auto* title = gameObject().GetComponentInParent<TitleScene>(true);
+        if (title && title->CloseTopDialog()) return;
+        StartTask(Transition(_lastShown, false));
+    }
 }
 
 void BookMenu::OnMessage(std::string_view message, const engine::MessageArg& arg) {

@@ -96,6 +96,12 @@ void ItemCollection::ShowItemDialog(std::string_view item) {
     }
 }
 
+bool ItemCollection::CloseItemDialog() {
+    if (!_itemDialog || !_itemDialog->gameObject().activeInHierarchy()) return false;
+    _itemDialog->Hide(0);
+    return true;
+}
+
 void ItemCollection::OnClick(GameObject* click) {
     if (!click) return;
     const std::string& name = click->name();
@@ -103,7 +109,7 @@ void ItemCollection::OnClick(GameObject* click) {
         const std::string text = !_itemText.empty() && _itemText[0] ? _itemText[0]->GetText() : SlumText::FullName(_shownItem);
         StartTask(Brinwick::OS::ShareImage(text, SlumUtil::ShareURL(), _shareRect));
     } else if (name == "CloseDialog") {
-        if (_itemDialog) _itemDialog->Hide(0);
+        CloseItemDialog();
     } else if (name == kNext || name == kPrevious) {
         if (!_pageGroup) return;
         if (ExclusionItem* page = _pageGroup->Change(name == kNext ? 1 : -1)) SetPage(&page->gameObject());

@@ -43,6 +43,8 @@ class ItemCollection : public engine::ComponentT<ItemCollection> {
     void OnClick(engine::GameObject* click);
     void SetPage(engine::GameObject* page);
     void ShowItemDialog(std::string_view item);
+    // Closes the item's card when it is open; false when there was none.
+    bool CloseItemDialog();
     // The rate shown: the collection rate in whole per cent, truncated.
     static int RatePercent();
     const std::string& shownItem() const { return _shownItem; }

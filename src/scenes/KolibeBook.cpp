@@ -138,7 +138,7 @@ void KolibeBook::BackToIndex() {
     if (_endingC) _endingC->Hide(0.5f);
     if (_ending) _ending->SetActive(false);
     if (_ehonPart) _ehonPart->Hide(0.5f);
-    BGM::Play("Main", 1);
+    BGM::Set("Main", 1);
 }
 
 void KolibeBook::OnShownFinInEnding() {

@@ -83,13 +83,16 @@ void TitleScene::OnMessage(std::string_view message, const engine::MessageArg& a
 }
 
 void TitleScene::OnClick(engine::GameObject* click) {
-    if (!click) return;
+    // Once a game is being started the title answers nothing more (the bookmark lies outside the
+    // canvas that the start blocks, and a second start would race the first).
+    if (!click || _starting) return;
     const std::string& name = click->name();
     if (name == "EpilogueButton") {
         if (_startBtSDialog) _startBtSDialog->Show("BtS", -1);
     } else if (name == "しおり") {
         Transition(View::タイトル, View::回想選択, 1);
     } else if (name == "TitleButton") {
+        if (CloseTopDialog()) return;
         Transition(View::回想選択, View::タイトル, 1);
     } else if (name == "ReviewButton") {
         GameState::Setレビュー済み(true);
@@ -106,6 +109,16 @@ void TitleScene::OnClick(engine::GameObject* click) {
     } else if (name == "CloseButton") {
         if (_shareDialog) _shareDialog->Hide(0.25f);
     }
+}
+
+bool TitleScene::CloseTopDialog() {
+    UIView* story = _startBtSDialog ? _startBtSDialog->GetComponent<UIView>() : nullptr;
+    for (UIView* dialog : {story, _shareDialog, _reviewDialog})
+        if (dialog && dialog->isActive()) {
+            dialog->Hide(0.25f);
+            return true;
+        }
+    return false;
 }
 
 void TitleScene::GoToMemories() {
@@ -137,29 +150,53 @@ void TitleScene::Transition(View from, View to, float speed) {
         _animator->SetFloat("Speed", signedSpeed);
         _animator->Play(state, -1, normalized);
     }
+    _transitionWait.Stop();
     if (to == View::回想選択)
-        StartTask(WaitTransition(true, [](TitleScene& t) {
+        _transitionWait = StartTask(WaitTransition(true, [](TitleScene& t) {
             if (t._bookMenu) t._bookMenu->SendMessage("OnShown");
+        }));
+    else
+        // Back at the start screen the shelf goes, and its back buttons with it (the back key would click
+        // them unseen). The clip that brought it in would switch it on again: the title rests in Idle.
+        _transitionWait = StartTask(WaitTransition(signedSpeed > 0, [](TitleScene& t) {
+            if (t._animator) t._animator->Play("Idle", -1, 0);
+            if (t._bookMenu) t._bookMenu->SetActive(false);
         }));
 }
 
-engine::Task TitleScene::WaitTransition(bool, void (*postAction)(TitleScene&)) {
-    if (_canvas) _canvas->blocksRaycasts = false;
+void TitleScene::Leave() {
+    _starting = true;
+    HoldTaps(true);
+}
+
+void TitleScene::HoldTaps(bool hold) {
+    if (_canvas) _canvas->blocksRaycasts = !hold;
+    // With the title's raycasts off a tap would fall through to the scene loaded ahead beneath it
+    // (the town's buttons): the shield takes it instead.
+    if (!_shield) _shield = gameObject().Find("InputShield");
+    if (_shield) _shield->SetActive(hold);
+}
+
+engine::Task TitleScene::WaitTransition(bool forwards, void (*postAction)(TitleScene&)) {
+    HoldTaps(true);
     co_await engine::EndOfFrame{};
     engine::Animator* a = _animator;
-    if (a) co_await engine::WaitUntil{[a] { return a->normalizedTime() >= 1; }};
-    if (_canvas) _canvas->blocksRaycasts = true;
+    if (a && forwards) co_await engine::WaitUntil{[a] { return a->normalizedTime() >= 1; }};
+    if (a && !forwards) co_await engine::WaitUntil{[a] { return a->normalizedTime() <= 0; }};
+    if (_starting) co_return;  // the game being started holds the taps and the view
+    HoldTaps(false);
     if (postAction) postAction(*this);
 }
 
 void TitleScene::StartGame(View from) {
+    if (_starting) return;
     _starting = true;
     StartTask(RunStartGame(from));
 }
 
 engine::Task TitleScene::RunStartGame(View from) {
     if (_startScreen) _startScreen->DeleteUI();
-    if (_canvas) _canvas->blocksRaycasts = false;
+    HoldTaps(true);
     co_await engine::NextFrame{};
     Transition(from, View::タイトル, 0.5f);
     const std::string next = StartScreen::NextScene();

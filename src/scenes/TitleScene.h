@@ -37,6 +37,13 @@ class TitleScene : public engine::ComponentT<TitleScene> {
     static TitleScene* Instance() { return _instance; }
 
     bool fromEnding() const { return _fromEnding; }
+    bool starting() const { return _starting; }
+    // The title is being left (a game started from the start screen, the data transfer): it answers
+    // nothing more.
+    void Leave();
+    // The back key reaches the shelf's buttons beneath the title's dialogs: the dialog on top closes
+    // first. False when none was open.
+    bool CloseTopDialog();
     engine::Animator* animator() const { return _animator; }
     engine::ui::CanvasGroup* canvas() const { return _canvas; }
 
@@ -47,7 +54,7 @@ class TitleScene : public engine::ComponentT<TitleScene> {
     void StartGame(View from);
     // After the title has come up: the offers of a cleared game.
     engine::Task OnEndInit();
-    engine::Task WaitTransition(bool going, void (*postAction)(TitleScene&));
+    engine::Task WaitTransition(bool forwards, void (*postAction)(TitleScene&));
 
     void Awake() override;
     void Start() override;
@@ -65,5 +72,8 @@ class TitleScene : public engine::ComponentT<TitleScene> {
     engine::ui::CanvasGroup* _canvas = nullptr;
     bool _fromEnding = false;
     bool _starting = false;  // a game is being started: no request may open over its page turn
+    engine::TaskHandle _transitionWait;  // the view change under way: a new one replaces it
+    engine::GameObject* _shield = nullptr;  // takes taps while the title holds them
+    void HoldTaps(bool hold);
     static inline TitleScene* _instance = nullptr;
 };

@@ -6,7 +6,11 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "scenes/BookMenu.h"
+#include "scenes/ItemCollection.h"
+#include "views/OnClickHandler.h"
+#include "platform/ui/Canvas.h"
 #include "scenes/KolibeBook.h"
+#include "sound/BGM.h"
 
 namespace {
 
@@ -151,6 +155,35 @@ TEST_F(ShelfTest, TheEndingIsReplayedToItsEndAndTheBookComesBack) {
     EXPECT_NE(Scene("タイトル"), nullptr) << "the replay stays in the title";
     driver.Advance(0.6);
     EXPECT_TRUE(Active("タイトル/BookMenu/KolibeBook/BookPart/Pages/Page4"));
+    EXPECT_EQ(BGM::current(), BGM::MoodClip("Main")) << "the title's music is back";
 }
 
 }  // namespace
+
+// The back key acts on what is shown: over the encyclopaedia it closes an item's card before the book,
+// and back at the start screen no shelf button is left to click unseen (the game offers to quit).
+TEST_F(ShelfTest, TheBackKeyClosesWhatIsOnTopAndLeavesNothingUnseenBehind) {
+    BookMenu* shelf = OpenShelf();
+    ASSERT_NE(shelf, nullptr);
+    TapAndSettle("タイトル/BookMenu/BookMenu/ItemButton", shelf);
+    auto* items = Find<ItemCollection>("タイトル/BookMenu/ItemList/ItemCollection");
+    ASSERT_NE(items, nullptr);
+    items->ShowItemDialog("充電器");
+    driver.Advance(0.5);
+    ASSERT_TRUE(Active("タイトル/BookMenu/ItemList/ItemCollection/ItemDialog"));
+    ASSERT_TRUE(OnClickHandler::OnBackPressed());
+    driver.Advance(0.5);
+    EXPECT_FALSE(Active("タイトル/BookMenu/ItemList/ItemCollection/ItemDialog")) << "the card closed";
+    EXPECT_TRUE(Active("タイトル/BookMenu/ItemList")) << "the book stays";
+    ASSERT_TRUE(OnClickHandler::OnBackPressed());
+    ASSERT_TRUE(driver.StepUntil([shelf] { return !shelf->busy(); }, 3));
+    EXPECT_TRUE(Active("タイトル/BookMenu/BookMenu")) << "then the book closes";
+
+    ASSERT_TRUE(driver.Tap("タイトル/BookMenu/BookMenu/TitleButton"));
+    ASSERT_TRUE(driver.StepUntil([] { return !Active("タイトル/BookMenu"); }, 3)) << "the shelf goes at the start screen";
+    driver.Advance(0.5);
+    EXPECT_FALSE(OnClickHandler::OnBackPressed()) << "nothing unseen answers: the game offers to quit";
+    EXPECT_TRUE(Find<engine::ui::CanvasGroup>("タイトル")->blocksRaycasts);
+    ASSERT_TRUE(driver.Tap("タイトル/しおり"));
+    ASSERT_TRUE(driver.StepUntil([] { return Active("タイトル/BookMenu/BookMenu"); }, 3)) << "and it comes back";
+}
