@@ -92,8 +92,7 @@ void StartScreen::OnMessage(std::string_view message, const engine::MessageArg& 
 }
 
 void StartScreen::OnClick(engine::GameObject* click) {
-    TitleScene* title = gameObject().GetComponentInParent<TitleScene>(true);
-    if (!click || (title && title->starting())) return;  // the title is already being left
+    if (!click) return;
     if (click->name() == "TapToStart") {
         if (GameState::HasEnded()) {
             if (_bookmarkAnimation) _bookmarkAnimation->SetTrigger("揺らす");
@@ -104,12 +103,10 @@ void StartScreen::OnClick(engine::GameObject* click) {
         // The start area answers only once the start-up sequence has put tap to start up.
         if (!_taptostart || !_taptostart->activeSelf()) return;
         _taptostart->SetActive(false);
-        if (title) title->Leave();
         SceneChanger::LoadSceneMekuri(gameObject().scene(), NextScene());
     } else if (click->name() == "言語設定") {
         if (_languageSettings) _languageSettings->Show(0.5f);
     } else if (click->name() == "データ引き継ぎ") {
-        if (title) title->Leave();
         SceneChanger::LoadSceneFade(gameObject().scene(), "DataTransfer", 0.5f, 0);
     }
 }

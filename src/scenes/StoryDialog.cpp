@@ -54,7 +54,6 @@ void StoryDialog::OnMessage(std::string_view message, const engine::MessageArg& 
 
 void StoryDialog::OnClick(engine::GameObject* click) {
     if (!click || click->name() != "RestartButton") return;
-    if (_scene && _scene->starting()) return;  // a game is already on its way: the save stays as it is
     ScenarioData::Restart(_chapter);
     if (_view) _view->Hide(0.25f);
     if (_scene) _scene->Restart(_type);

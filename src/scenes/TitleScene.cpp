@@ -83,8 +83,8 @@ void TitleScene::OnMessage(std::string_view message, const engine::MessageArg& a
 }
 
 void TitleScene::OnClick(engine::GameObject* click) {
-    // Once a game is being started the title answers nothing more (the bookmark lies outside the
-    // canvas that the start blocks, and a second start would race the first).
+    // Once a game is being started the title answers nothing more: the back key still reaches its
+    // buttons, and a second start would race the first.
     if (!click || _starting) return;
     const std::string& name = click->name();
     if (name == "EpilogueButton") {
@@ -162,11 +162,6 @@ void TitleScene::Transition(View from, View to, float speed) {
             if (t._animator) t._animator->Play("Idle", -1, 0);
             if (t._bookMenu) t._bookMenu->SetActive(false);
         }));
-}
-
-void TitleScene::Leave() {
-    _starting = true;
-    HoldTaps(true);
 }
 
 void TitleScene::HoldTaps(bool hold) {

@@ -37,10 +37,6 @@ class TitleScene : public engine::ComponentT<TitleScene> {
     static TitleScene* Instance() { return _instance; }
 
     bool fromEnding() const { return _fromEnding; }
-    bool starting() const { return _starting; }
-    // The title is being left (a game started from the start screen, the data transfer): it answers
-    // nothing more.
-    void Leave();
     // The back key reaches the shelf's buttons beneath the title's dialogs: the dialog on top closes
     // first. False when none was open.
     bool CloseTopDialog();

@@ -187,3 +187,23 @@ TEST_F(ShelfTest, TheBackKeyClosesWhatIsOnTopAndLeavesNothingUnseenBehind) {
     ASSERT_TRUE(driver.Tap("タイトル/しおり"));
     ASSERT_TRUE(driver.StepUntil([] { return Active("タイトル/BookMenu/BookMenu"); }, 3)) << "and it comes back";
 }
+
+// While the title slides to the shelf its own raycasts are off; a tap then must not reach the town loaded
+// ahead beneath it (its menu would open and hold the game's time, freezing the title half-way).
+TEST_F(ShelfTest, ATapDuringTheTitlesSlideDoesNotReachTheTownBeneath) {
+    GameState::Setクリア済み(true);
+    GameState::Setレビュー済み(true);
+    AtStory({"2章-5"});
+    driver.LoadScene("タイトル");
+    ASSERT_TRUE(driver.StepUntil([] { return Scene("スラム") && Active("タイトル/しおり"); }, 10)) << "the town loaded ahead";
+    driver.Advance(1);
+    ASSERT_TRUE(driver.Tap("タイトル/しおり"));
+    driver.Step(2);
+    ASSERT_FALSE(Find<engine::ui::CanvasGroup>("タイトル")->blocksRaycasts) << "the slide is under way";
+    ASSERT_TRUE(driver.Tap("スラム/UI/Main/MenuButton"));
+    driver.Step(2);
+    EXPECT_FALSE(Active("スラム/UI/Overlay/Menu")) << "the town's menu stayed shut";
+    ASSERT_TRUE(driver.StepUntil([] { return Find<engine::ui::CanvasGroup>("タイトル")->blocksRaycasts; }, 3))
+        << "the slide ends; time scale " << engine::Time::timeScale();
+    EXPECT_TRUE(Active("タイトル/BookMenu/BookMenu"));
+}
